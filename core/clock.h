@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// The one way the program reads "now", so tests can stand at any instant.
+#pragma once
+
+#include <cstdint>
+
+// A broken-down local date and time, as the runtime's clock gives it.
+struct LocalDateTime
+{
+    int year = 2000;
+    int month = 1; // 1..12
+    int day = 1; // 1..31
+    int hour = 0; // 0..23
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+
+    bool sameSecond(const LocalDateTime& other) const;
+};
+
+class TimeSource
+{
+public:
+    virtual ~TimeSource();
+    virtual LocalDateTime now() const = 0;
+
+protected:
+    TimeSource() = default;
+};
+
+// The system clock in the process's local zone.
+class SystemTimeSource final : public TimeSource
+{
+public:
+    LocalDateTime now() const override;
+};
+
+TimeSource& DefaultTimeSource();
+
+// Milliseconds to wait from `millisecond` into a second until a few milliseconds past the next
+// whole second. Never 0: woken exactly on a boundary, the tick for it has already run.
+int MsUntilNextTick(int millisecond);
+
+// Past the boundary by this much, so a timer that fires a little early still lands in the new second.
+inline constexpr int TickMarginMs = 5;

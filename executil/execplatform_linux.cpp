@@ -1,0 +1,284 @@
+// SPDX-License-Identifier: MIT
+// Desktop Linux backend: presents itself as the Windows 95 family so the extended shell launch runs, and
+// opens files with the desktop's opener. There is no registry and no direct process creation here.
+#include "execplatform.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+bool equalsIgnoringAsciiCase(const std::string& a, const char* b)
+{
+    const std::size_t length = std::strlen(b);
+    if (a.size() != length) {
+        return false;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isDriveRoot(const std::string& dir)
+{
+    if (dir.size() != 3 || dir[1] != ':' || (dir[2] != '\\' && dir[2] != '/')) {
+        return false;
+    }
+    const char drive = dir[0];
+    return (drive >= 'a' && drive <= 'z') || (drive >= 'A' && drive <= 'Z');
+}
+
+bool isDirectory(const std::string& path)
+{
+    struct stat info = {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The directory the opener starts in; empty means "stay in the current one".
+std::string mappedDirectory(const std::string& dir)
+{
+    if (isDriveRoot(dir)) {
+        return "/";
+    }
+    if (dir.empty() || !isDirectory(dir)) {
+        return {};
+    }
+    return dir;
+}
+
+class SpawnActions
+{
+public:
+    SpawnActions()
+    {
+        m_ok = ::posix_spawn_file_actions_init(&m_actions) == 0;
+    }
+    ~SpawnActions()
+    {
+        if (m_ok) {
+            ::posix_spawn_file_actions_destroy(&m_actions);
+        }
+    }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+
+    bool ok() const
+    {
+        return m_ok;
+    }
+    posix_spawn_file_actions_t* get()
+    {
+        return &m_actions;
+    }
+
+private:
+    posix_spawn_file_actions_t m_actions;
+    bool m_ok = false;
+};
+
+class SpawnAttributes
+{
+public:
+    SpawnAttributes()
+    {
+        m_ok = ::posix_spawnattr_init(&m_attributes) == 0;
+    }
+    ~SpawnAttributes()
+    {
+        if (m_ok) {
+            ::posix_spawnattr_destroy(&m_attributes);
+        }
+    }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+
+    bool ok() const
+    {
+        return m_ok;
+    }
+    posix_spawnattr_t* get()
+    {
+        return &m_attributes;
+    }
+
+private:
+    posix_spawnattr_t m_attributes;
+    bool m_ok = false;
+};
+
+// Starts the opener with the file as its one argument, never through a shell. 0 when it does not start.
+pid_t spawnOpener(const std::string& file, const std::string& dir)
+{
+    SpawnActions actions;
+    SpawnAttributes attributes;
+    if (!actions.ok() || !attributes.ok()) {
+        return 0;
+    }
+    if (!dir.empty() && ::posix_spawn_file_actions_addchdir_np(actions.get(), dir.c_str()) != 0) {
+        return 0;
+    }
+    // Descriptors of ours that lack close-on-exec (from libraries we do not control) stay with us.
+    if (::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1) != 0) {
+        return 0;
+    }
+    // The opener must not inherit a blocked signal mask or an ignored SIGPIPE from this process.
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    if (::posix_spawnattr_setsigmask(attributes.get(), &noSignals) != 0
+        || ::posix_spawnattr_setsigdefault(attributes.get(), &defaults) != 0
+        || ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) != 0) {
+        return 0;
+    }
+
+    std::string program = "xdg-open";
+    std::string argument = file;
+    // A relative name such as "-x" would be read as an option.
+    if (!argument.empty() && argument.front() == '-') {
+        argument.insert(0, "./");
+    }
+    char* argv[] = { program.data(), argument.data(), nullptr };
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), argv, environ) != 0) {
+        return 0;
+    }
+    return pid;
+}
+
+class LinuxExecPlatform final : public ExecPlatform
+{
+public:
+    std::uint32_t currentDirectory(char* buffer, std::uint32_t size) override
+    {
+        if (::getcwd(buffer, size) != nullptr) {
+            return static_cast<std::uint32_t>(std::strlen(buffer));
+        }
+        if (errno != ERANGE) {
+            return 0;
+        }
+        std::unique_ptr<char, decltype(&std::free)> whole(::getcwd(nullptr, 0), &std::free);
+        return whole ? static_cast<std::uint32_t>(std::strlen(whole.get()) + 1) : 0;
+    }
+
+    bool versionInfo(std::uint32_t structSize, std::uint32_t& platformId) override
+    {
+        if (structSize != VersionInfoSize) {
+            return false;
+        }
+        platformId = PlatformWin32Windows;
+        return true;
+    }
+
+    bool shellExecuteEx(ShellExecuteRequest& request) override
+    {
+        if (request.cbSize != ShellExecuteRequestSize || !equalsIgnoringAsciiCase(request.verb, "open")) {
+            return false;
+        }
+        // The opener takes one file and nothing else, so parameters and the show state have no place.
+        const pid_t pid = spawnOpener(request.file, mappedDirectory(request.directory));
+        if (pid <= 0) {
+            return false;
+        }
+        const TExecHandle handle = adopt(pid);
+        if ((request.mask & ShellExecuteMaskNoCloseProcess) != 0) {
+            request.process = handle;
+        } else {
+            closeHandle(handle);
+        }
+        return true;
+    }
+
+    std::uintptr_t shellExecute(TWnd, const char*, const char*, const char*, const char*, int) override
+    {
+        return 0; // an instance value of 0 reports failure
+    }
+
+    bool regOpenKey(RegKey, const std::string&, std::uint32_t, RegKey&) override
+    {
+        return false;
+    }
+
+    bool regDefaultValueInfo(RegKey, std::uint32_t&, std::uint32_t&) override
+    {
+        return false;
+    }
+
+    bool regReadDefaultValue(RegKey, std::uint32_t&, char*, std::uint32_t&) override
+    {
+        return false;
+    }
+
+    void regCloseKey(RegKey) override
+    {
+    }
+
+    ExecStartupInfo startupInfo() override
+    {
+        return {};
+    }
+
+    bool createProcess(const CreateProcessRequest&, ProcessHandles&) override
+    {
+        return false;
+    }
+
+    bool closeHandle(TExecHandle handle) override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_children.erase(handle) != 0;
+    }
+
+private:
+    // Hands the child to a reaper of its own so it never lingers as a zombie, whether or not anyone
+    // closes the handle, and files it under a new handle. Handles are counters, not pids: a pid may be
+    // reused once the child is reaped.
+    TExecHandle adopt(pid_t pid)
+    {
+        try {
+            // The thread touches nothing shared, so it may outlive the handle and, at exit, this object.
+            std::thread([pid] {
+                int status = 0;
+                while (::waitpid(pid, &status, WNOHANG) < 0 && errno == EINTR) { }
+            }).detach();
+        } catch (const std::system_error&) {
+            // Out of threads: the opener has started all the same; it stays unreaped until we exit.
+        }
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const TExecHandle handle = ++m_lastHandle;
+        m_children.emplace(handle, pid);
+        return handle;
+    }
+
+    std::mutex m_mutex;
+    std::map<TExecHandle, pid_t> m_children;
+    TExecHandle m_lastHandle = 0;
+};
+
+} // namespace
+
+ExecPlatform& DefaultExecPlatform()
+{
+    static LinuxExecPlatform platform;
+    return platform;
+}

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: MIT
+// The three launch strategies, one per platform family, written against ExecPlatform.
+#include "executil.h"
+
+#include "execplatform.h"
+#include "registry.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+ExecPlatform::~ExecPlatform() = default;
+
+namespace {
+
+// Buffer for the current directory, terminator included.
+constexpr std::uint32_t CurrentDirBufferSize = 257;
+// The plain shell launch gets at most this many characters of each string.
+constexpr std::size_t ShellStringMax = 255;
+
+TExecHandle ExecViaShellEx(ExecPlatform& platform, TWnd Wnd, const std::string& Operation, const std::string& FileName,
+                           const std::string& Params, const std::string& DefaultDir, int ShowCmd)
+{
+    ShellExecuteRequest request;
+    request.cbSize = ShellExecuteRequestSize;
+    request.mask = ShellExecuteMaskNoCloseProcess;
+    request.wnd = Wnd;
+    request.verb = Operation;
+    request.file = FileName;
+    request.parameters = Params;
+    request.directory = DefaultDir;
+    request.show = ShowCmd;
+    if (!platform.shellExecuteEx(request)) {
+        return 0;
+    }
+    return request.process;
+}
+
+std::unique_ptr<char[]> shellStringCopy(const std::string& text)
+{
+    auto buffer = std::make_unique<char[]>(ShellStringMax + 1); // zero-filled, so always terminated
+    std::memcpy(buffer.get(), text.data(), std::min(text.size(), ShellStringMax));
+    return buffer;
+}
+
+TExecHandle ExecViaShell(ExecPlatform& platform, TWnd Wnd, const std::string& Operation, const std::string& FileName,
+                         const std::string& Params, const std::string& DefaultDir, int ShowCmd)
+{
+    const auto operation = shellStringCopy(Operation);
+    const auto file = shellStringCopy(FileName);
+    const auto params = shellStringCopy(Params);
+    const auto dir = shellStringCopy(DefaultDir);
+    platform.shellExecute(Wnd, operation.get(), file.get(), params.get(), dir.get(), ShowCmd);
+    // Design decision: the plain launch reports an instance value (above 32 on success), which is no
+    // handle. Returning it would let CloseExecHandle close whatever handle happens to bear that number,
+    // so this strategy reports 0 whether or not the launch worked.
+    return 0;
+}
+
+// The extension as the runtime finds it: from the last "." that follows the last "\" or ":", dot
+// included. "/" is no delimiter, so "http://example.org/a.b/c" gives ".b/c" and "x.com" addresses
+// look like programs.
+std::string extractFileExt(const std::string& fileName)
+{
+    const auto pos = fileName.find_last_of(".\\:");
+    if (pos == std::string::npos || fileName[pos] != '.') {
+        return {};
+    }
+    return fileName.substr(pos);
+}
+
+bool sameTextAscii(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        if (upper(a[i]) != upper(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The association's command for Operation on files of extension Ext, with FileName put in; none when
+// the extension, its class or the class's verb key is unknown.
+std::optional<std::string> associatedCommand(ExecPlatform& platform, const std::string& Ext,
+                                             const std::string& Operation, const std::string& FileName)
+{
+    TRegistry reg(platform, ExecPlatform::RegLocalMachine);
+    if (!reg.OpenKeyReadOnly("SOFTWARE\\CLASSES\\" + Ext) || reg.DefaultValueType() != RegTypeString) {
+        return std::nullopt;
+    }
+    const std::string className = reg.ReadDefaultString();
+    if (!reg.OpenKeyReadOnly("\\SOFTWARE\\CLASSES\\" + className + "\\Shell\\" + Operation)) {
+        return std::nullopt;
+    }
+    if (!reg.OpenKeyReadOnly("Command")) {
+        return std::nullopt;
+    }
+    // A missing value reads as empty text; the file then becomes the whole command, so a document
+    // may be handed to process creation as it stands.
+    std::string cmd = reg.ReadDefaultString();
+    const auto placeholder = cmd.find("%1");
+    if (placeholder != std::string::npos) {
+        cmd.replace(placeholder, 2, FileName);
+    } else {
+        cmd.insert(0, FileName);
+    }
+    return cmd;
+}
+
+TExecHandle ExecViaAssociation(ExecPlatform& platform, const std::string& Operation, const std::string& FileName,
+                               const std::string& Params, const std::string& DefaultDir, int ShowCmd)
+{
+    const std::string ext = extractFileExt(FileName);
+    std::string commandLine;
+    if (sameTextAscii(ext, ".EXE") || sameTextAscii(ext, ".COM")) {
+        commandLine = FileName + " " + Params;
+    } else {
+        if (const auto cmd = associatedCommand(platform, ext, Operation, FileName)) {
+            commandLine = *cmd + " " + Params;
+        }
+    }
+
+    CreateProcessRequest request;
+    request.commandLine = commandLine;
+    request.currentDirectory = DefaultDir;
+    request.inheritHandles = false;
+    request.creationFlags = NormalPriorityClass;
+    request.startup = platform.startupInfo();
+    // Only the show state changes; without the matching flag the started program may ignore it, as it
+    // always did.
+    request.startup.showWindow = static_cast<std::uint16_t>(ShowCmd);
+
+    ProcessHandles handles;
+    if (!platform.createProcess(request, handles)) {
+        return 0;
+    }
+    platform.closeHandle(handles.thread);
+    return handles.process;
+}
+
+} // namespace
+
+TExecHandle ExecFile(ExecPlatform& platform, TWnd Wnd, const std::string& Operation, const std::string& FileName,
+                     const std::string& Params, const std::string& DefaultDir, int ShowCmd)
+{
+    std::string dir = DefaultDir;
+    if (dir.empty()) {
+        auto buffer = std::make_unique<char[]>(CurrentDirBufferSize);
+        const std::uint32_t length = platform.currentDirectory(buffer.get(), CurrentDirBufferSize);
+        if (length > 0 && length < CurrentDirBufferSize) {
+            dir.assign(buffer.get(), std::find(buffer.get(), buffer.get() + length, '\0'));
+        }
+    }
+
+    std::uint32_t platformId = 0;
+    if (!platform.versionInfo(VersionInfoSize, platformId)) {
+        return 0;
+    }
+    switch (platformId) {
+    case PlatformWin32Windows:
+        return ExecViaShellEx(platform, Wnd, Operation, FileName, Params, dir, ShowCmd);
+    case PlatformWin32s:
+        return ExecViaShell(platform, Wnd, Operation, FileName, Params, dir, ShowCmd);
+    case PlatformWin32NT:
+        return ExecViaAssociation(platform, Operation, FileName, Params, dir, ShowCmd);
+    default:
+        return 0;
+    }
+}
+
+void CloseExecHandle(ExecPlatform& platform, TExecHandle h)
+{
+    platform.closeHandle(h);
+}
+
+TExecHandle ExecFile(TWnd Wnd, const std::string& Operation, const std::string& FileName, const std::string& Params,
+                     const std::string& DefaultDir, int ShowCmd)
+{
+    return ExecFile(DefaultExecPlatform(), Wnd, Operation, FileName, Params, DefaultDir, ShowCmd);
+}
+
+void CloseExecHandle(TExecHandle h)
+{
+    CloseExecHandle(DefaultExecPlatform(), h);
+}

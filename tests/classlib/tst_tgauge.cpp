@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: MIT
+#include "tgauge.h"
+
+#include <QTest>
+
+namespace {
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+const QColor WindowColour(0x20, 0x80, 0x40);
+} // namespace
+
+class TestTGauge : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void percentFollowsProgress_data();
+    void percentFollowsProgress();
+    void rangeChangesMovePercent();
+    void repaintsOnlyWhenPercentChanges_data();
+    void repaintsOnlyWhenPercentChanges();
+    void rendering_data();
+    void rendering();
+};
+
+void TestTGauge::percentFollowsProgress_data()
+{
+    QTest::addColumn<int>("progress");
+    QTest::addColumn<int>("percent");
+
+    QTest::newRow("below range") << -5 << 0;
+    QTest::newRow("far below range") << -4000 << 0;
+    QTest::newRow("zero") << 0 << 0;
+    QTest::newRow("under first step") << 9 << 0;
+    QTest::newRow("first step") << 10 << 1;
+    QTest::newRow("last step") << 990 << 99;
+    QTest::newRow("under full") << 999 << 99;
+    QTest::newRow("full") << 1000 << 100;
+    QTest::newRow("above range") << 1500 << 100;
+}
+
+void TestTGauge::percentFollowsProgress()
+{
+    QFETCH(int, progress);
+    QFETCH(int, percent);
+
+    TGauge gauge;
+    gauge.setProgress(progress);
+    QCOMPARE(gauge.progress(), progress); // kept as given, however far out of range
+    QCOMPARE(gauge.percent(), percent);
+}
+
+void TestTGauge::rangeChangesMovePercent()
+{
+    TGauge gauge;
+    gauge.setProgress(1500);
+    QCOMPARE(gauge.percent(), 100);
+    // The out-of-range progress was kept, so a wider range shows it again.
+    gauge.setMaxValue(2000);
+    QCOMPARE(gauge.percent(), 75);
+    gauge.setMinValue(1000);
+    QCOMPARE(gauge.percent(), 50);
+    gauge.setMinValue(3000); // reversed range: nothing to fill
+    QCOMPARE(gauge.percent(), 0);
+    QCOMPARE(gauge.progress(), 1500);
+}
+
+void TestTGauge::repaintsOnlyWhenPercentChanges_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("repaint");
+
+    QTest::newRow("within the first step") << 0 << 9 << false;
+    QTest::newRow("onto the first step") << 0 << 10 << true;
+    QTest::newRow("within a step") << 510 << 519 << false;
+    QTest::newRow("next step") << 519 << 520 << true;
+    QTest::newRow("beyond full") << 1000 << 1500 << false;
+    QTest::newRow("below empty") << -5 << 0 << false;
+    QTest::newRow("back into range") << 1500 << 999 << true;
+}
+
+void TestTGauge::repaintsOnlyWhenPercentChanges()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, repaint);
+
+    // A sibling in the same window: its repaint is flushed together with any pending repaint of
+    // the gauge, so once it has painted, a gauge that asked for a repaint has painted too.
+    QWidget window;
+    window.resize(80, 60);
+    auto* gauge = new TGauge(&window);
+    gauge->setGeometry(0, 0, 57, 57);
+    auto* sentinel = new QWidget(&window);
+    sentinel->setGeometry(60, 0, 10, 10);
+    gauge->setProgress(from);
+    const auto* gaugePaints = new PaintCounter(gauge);
+    const auto* sentinelPaints = new PaintCounter(sentinel);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(gaugePaints->count > 0 && sentinelPaints->count > 0);
+    const int gaugeBefore = gaugePaints->count;
+    const int sentinelBefore = sentinelPaints->count;
+
+    gauge->setProgress(to);
+    sentinel->update();
+    QTRY_VERIFY(sentinelPaints->count > sentinelBefore);
+    QCOMPARE(gaugePaints->count > gaugeBefore, repaint);
+}
+
+void TestTGauge::rendering_data()
+{
+    QTest::addColumn<int>("progress");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QString>("expected"); // "ink" (black), "paper" (white) or "window"
+
+    // 57 x 57, so the centre is (28.5, 28.5) and the radius about 28.
+    QTest::newRow("corner outside the disc") << 500 << QPoint(0, 0) << "window";
+    QTest::newRow("outline at 12 o'clock") << 0 << QPoint(28, 0) << "ink";
+    QTest::newRow("empty: centre") << 0 << QPoint(28, 28) << "paper";
+    QTest::newRow("10%: just right of 12") << 100 << QPoint(33, 10) << "ink";
+    QTest::newRow("10%: just left of 12") << 100 << QPoint(23, 10) << "paper";
+    QTest::newRow("10%: past 36 degrees") << 100 << QPoint(40, 20) << "paper";
+    QTest::newRow("25%: upper right") << 250 << QPoint(40, 20) << "ink";
+    QTest::newRow("25%: lower right") << 250 << QPoint(40, 36) << "paper";
+    QTest::newRow("25%: left side") << 250 << QPoint(16, 28) << "paper";
+    QTest::newRow("50%: right of centre, above") << 500 << QPoint(31, 24) << "ink";
+    QTest::newRow("50%: right of centre, below") << 500 << QPoint(31, 33) << "ink";
+    QTest::newRow("50%: left of centre") << 500 << QPoint(25, 28) << "paper";
+    QTest::newRow("above range draws full") << 1500 << QPoint(16, 28) << "ink";
+    QTest::newRow("below range draws empty") << -5 << QPoint(33, 10) << "paper";
+}
+
+void TestTGauge::rendering()
+{
+    QFETCH(int, progress);
+    QFETCH(QPoint, pixel);
+    QFETCH(QString, expected);
+
+    TGauge gauge;
+    QPalette palette = gauge.palette();
+    palette.setColor(QPalette::Window, WindowColour);
+    gauge.setPalette(palette);
+    gauge.resize(57, 57);
+    gauge.setProgress(progress);
+    const QImage image = gauge.grab().toImage();
+    QCOMPARE(image.size(), QSize(57, 57));
+
+    const QColor colour = image.pixelColor(pixel);
+    if (expected == QLatin1String("window")) {
+        QCOMPARE(colour, WindowColour);
+    } else if (expected == QLatin1String("ink")) {
+        QVERIFY2(qGray(colour.rgb()) < 64, qPrintable(colour.name()));
+    } else {
+        QCOMPARE(colour, QColor(Qt::white));
+    }
+}
+
+QTEST_MAIN(TestTGauge)
+#include "tst_tgauge.moc"

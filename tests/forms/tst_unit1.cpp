@@ -1,0 +1,286 @@
+// SPDX-License-Identifier: MIT
+#include "unit1.h"
+
+#include "fakeexecplatform.h"
+#include "faketimesource.h"
+#include "settings.h"
+#include "tapplication.h"
+#include "tgauge.h"
+#include "tpopupmenu.h"
+#include "tshape.h"
+
+#include <QContextMenuEvent>
+#include <QTest>
+
+class TestUnit1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void startsEmptyWithDefaults();
+    void tick_data();
+    void tick();
+    void localeFormats_data();
+    void localeFormats();
+    void localeChangeIsPickedUp();
+    void everySecondHandledOnceUnderJitter();
+    void modesSwitchHeightAndChecks();
+    void menuOpensAnywhereAndHasTwoColumns();
+    void hintOnEveryControl();
+    void dotFollowsBellAtEachTick();
+
+private:
+    TApplication m_application;
+    QStringList m_boxes;
+};
+
+void TestUnit1::initTestCase()
+{
+    m_application.setTitle(QStringLiteral("Tavrin"));
+    TApplication::setErrorBoxFunction([this](const QString&, const QString& message) { m_boxes << message; });
+}
+
+void TestUnit1::init()
+{
+    ResetSharedSettings();
+    m_boxes.clear();
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestUnit1::cleanup()
+{
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+}
+
+void TestUnit1::startsEmptyWithDefaults()
+{
+    BellOn = true;
+    AlarmByBeat = true;
+    FakeTimeSource clock;
+    FakeExecPlatform launcher;
+    TForm1 form(clock, launcher);
+    QVERIFY(!BellOn);
+    QVERIFY(!AlarmByBeat);
+    QCOMPARE(BmtOffset, 0);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Tavrin 1.0"));
+    QCOMPARE(form.size(), QSize(122, 77));
+    QCOMPARE(form.pos(), QPoint(366, 261));
+    QVERIFY(form.Label1->text().isEmpty());
+    QVERIFY(form.Label2->text().isEmpty());
+    QVERIFY(form.Label3->text().isEmpty());
+    QCOMPARE(form.Gauge1->progress(), 0);
+    QVERIFY(form.Shape1->isHidden());
+    QVERIFY(form.Timer1->isSingleShot());
+    QVERIFY(form.Timer1->isActive());
+    QVERIFY(form.Timer1->interval() > 0 && form.Timer1->interval() <= 1000 + TickMarginMs);
+}
+
+void TestUnit1::tick_data()
+{
+    QTest::addColumn<QList<int>>("when"); // y m d h m s
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("beat");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<int>("percent");
+
+    QTest::newRow("noon") << QList<int>{2026, 12, 15, 12, 0, 0} << 0 << "12:00:00" << "Internet Time @ 500"
+                          << "Date: 2026-12-15" << 50;
+    QTest::newRow("+1 before midnight is tomorrow in BMT")
+        << QList<int>{2026, 12, 15, 23, 30, 0} << 1 << "23:30:00" << "Internet Time @ 20" << "Date: 2026-12-16" << 2;
+    QTest::newRow("-1 after midnight is yesterday in BMT")
+        << QList<int>{2026, 12, 15, 0, 30, 0} << -1 << "00:30:00" << "Internet Time @ 979" << "Date: 2026-12-14"
+        << 97;
+    QTest::newRow("+1 on new year's eve") << QList<int>{2026, 12, 31, 23, 59, 59} << 1 << "23:59:59"
+                                          << "Internet Time @ 41" << "Date: 2027-01-01" << 4;
+    QTest::newRow("+30 shows the true value, dial full")
+        << QList<int>{2026, 12, 15, 20, 0, 0} << 30 << "20:00:00" << "Internet Time @ 1083" << "Date: 2026-12-16"
+        << 100;
+    QTest::newRow("-40 shows the true value, dial empty")
+        << QList<int>{2026, 12, 15, 10, 0, 0} << -40 << "10:00:00" << "Internet Time @ -250" << "Date: 2026-12-14"
+        << 0;
+    QTest::newRow("beat 9 leaves the dial empty")
+        << QList<int>{2026, 12, 15, 0, 13, 0} << 0 << "00:13:00" << "Internet Time @ 9" << "Date: 2026-12-15" << 0;
+    QTest::newRow("beat 999 fills 99 percent")
+        << QList<int>{2026, 12, 15, 23, 59, 59} << 0 << "23:59:59" << "Internet Time @ 999" << "Date: 2026-12-15"
+        << 99;
+}
+
+void TestUnit1::tick()
+{
+    QFETCH(QList<int>, when);
+    QFETCH(int, offset);
+    FakeTimeSource clock({when[0], when[1], when[2], when[3], when[4], when[5], 5});
+    FakeExecPlatform launcher;
+    TForm1 form(clock, launcher);
+    BmtOffset = offset;
+    form.Timer1Timer();
+    QTEST(form.Label1->text(), "time");
+    QTEST(form.Label2->text(), "beat");
+    QTEST(form.Label3->text(), "date");
+    QTEST(form.Gauge1->percent(), "percent");
+    const int beat = form.Label2->text().section(QLatin1Char(' '), -1).toInt();
+    QCOMPARE(form.Gauge1->progress(), beat);
+}
+
+void TestUnit1::localeFormats_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("date");
+
+    QTest::newRow("C") << "C" << "19:05:09" << "Date: 2026-12-15";
+    QTest::newRow("en_US") << "en_US" << "7:05:09 PM" << "Date: 12/15/26";
+    QTest::newRow("en_GB") << "en_GB" << "19:05:09" << "Date: 15/12/2026";
+    QTest::newRow("de_DE") << "de_DE" << "19:05:09" << "Date: 15.12.26";
+    QTest::newRow("fi_FI") << "fi_FI" << "19.05.09" << "Date: 15.12.2026";
+    QTest::newRow("da_DK") << "da_DK" << "19.05.09" << "Date: 15.12.2026";
+    QTest::newRow("fr_CA") << "fr_CA" << "19:05:09" << "Date: 2026-12-15";
+    QTest::newRow("bg_BG") << "bg_BG" << "19:05:09" << QString::fromUtf8("Date: 15.12.26 г.");
+    QTest::newRow("ko_KR") << "ko_KR" << QString::fromUtf8("오후 7:05:09") << "Date: 26. 12. 15.";
+    QTest::newRow("zh_CN") << "zh_CN" << "19:05:09" << "Date: 2026/12/15";
+}
+
+// The label shows the user's own format; the Internet Time is the same whatever that format is,
+// and every line fits inside the window.
+void TestUnit1::localeFormats()
+{
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    FakeTimeSource clock({2026, 12, 15, 19, 5, 9, 5});
+    FakeExecPlatform launcher;
+    TForm1 form(clock, launcher);
+    form.Timer1Timer();
+    QTEST(form.Label1->text(), "time");
+    QCOMPARE(form.Label2->text(), QStringLiteral("Internet Time @ 795"));
+    QTEST(form.Label3->text(), "date");
+    for (QLabel* label : {form.Label1, form.Label2, form.Label3}) {
+        QVERIFY2(label->geometry().right() < form.width(), qPrintable(label->text()));
+    }
+}
+
+void TestUnit1::localeChangeIsPickedUp()
+{
+    FakeTimeSource clock({2026, 12, 15, 19, 5, 9, 5});
+    FakeExecPlatform launcher;
+    TForm1 form(clock, launcher);
+    form.Timer1Timer();
+    QCOMPARE(form.Label1->text(), QStringLiteral("19:05:09"));
+    form.setLocale(QLocale(QStringLiteral("en_US")));
+    clock.advanceSeconds(1);
+    form.Timer1Timer();
+    QCOMPARE(form.Label1->text(), QStringLiteral("7:05:10 PM"));
+}
+
+// The timer is dispatched late or early by up to a few hundred milliseconds; the clock must still
+// show each second exactly once and never one that has not begun.
+void TestUnit1::everySecondHandledOnceUnderJitter()
+{
+    FakeTimeSource clock({2026, 12, 15, 23, 59, 0, 300});
+    FakeExecPlatform launcher;
+    TForm1 form(clock, launcher);
+    const int jitters[] = {0, 40, -3, 250, -20, 700, 1, -6, 120, 980, -15, 333};
+    QStringList shown;
+    for (int i = 0; i < 240; ++i) {
+        const LocalDateTime before = clock.now();
+        clock.advanceMs(form.Timer1->interval() + jitters[i % std::size(jitters)]);
+        form.Timer1Timer();
+        if (shown.isEmpty() || shown.back() != form.Label1->text()) {
+            shown << form.Label1->text();
+            QVERIFY(!before.sameSecond(clock.now()));
+        }
+    }
+    QVERIFY(shown.size() > 100);
+    QTime expected = QTime::fromString(shown.front(), QStringLiteral("HH:mm:ss"));
+    for (const QString& text : shown) {
+        QCOMPARE(text, expected.toString(QStringLiteral("HH:mm:ss")));
+        expected = expected.addSecs(1);
+    }
+}
+
+void TestUnit1::modesSwitchHeightAndChecks()
+{
+    FakeTimeSource clock;
+    FakeExecPlatform launcher;
+    TForm1 form(clock, launcher);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Mode21->trigger();
+    QCOMPARE(form.frameGeometry().height(), 208);
+    QCOMPARE(form.width(), 122);
+    QVERIFY(form.Mode21->isChecked());
+    QVERIFY(!form.Mode11->isChecked());
+    QVERIFY(form.Gauge1->geometry().bottom() < form.height());
+    form.Mode11->trigger();
+    QCOMPARE(form.frameGeometry().height(), 104);
+    QVERIFY(form.Mode11->isChecked());
+    QVERIFY(!form.Mode21->isChecked());
+    form.Mode11->trigger(); // a checked item chosen again stays checked
+    QVERIFY(form.Mode11->isChecked());
+}
+
+void TestUnit1::menuOpensAnywhereAndHasTwoColumns()
+{
+    FakeTimeSource clock;
+    FakeExecPlatform launcher;
+    TForm1 form(clock, launcher);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QStringList captions;
+    for (QAction* action : form.PopupMenu1->actions()) {
+        captions << action->objectName() + QLatin1Char('=') + action->text();
+    }
+    QCOMPARE(captions,
+             QStringList({"Mode11=Digital", "Mode21=Digital && Analog", "About1=About",
+                          "EinstellungBMT1=Time Option BMT", "Wecken1=Bell", "Ende1=Quit"}));
+    QVERIFY(form.PopupMenu1->breakBefore(form.Ende1));
+    QVERIFY(!form.PopupMenu1->breakBefore(form.Wecken1));
+
+    for (QWidget* target : std::initializer_list<QWidget*>{form.Label2, form.Gauge1, &form}) {
+        const QPoint local(2, 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
+        QApplication::sendEvent(target, &event);
+        QTRY_VERIFY(form.PopupMenu1->isVisible());
+        form.PopupMenu1->close();
+        QTRY_VERIFY(!form.PopupMenu1->isVisible());
+    }
+}
+
+void TestUnit1::hintOnEveryControl()
+{
+    FakeTimeSource clock;
+    FakeExecPlatform launcher;
+    TForm1 form(clock, launcher);
+    const QString hint = QStringLiteral("Right Mouse Button for Menu");
+    QCOMPARE(form.toolTip(), hint);
+    for (QWidget* child : {static_cast<QWidget*>(form.Label1), static_cast<QWidget*>(form.Label3),
+                           static_cast<QWidget*>(form.Gauge1), static_cast<QWidget*>(form.Label5),
+                           static_cast<QWidget*>(form.Shape1)}) {
+        QCOMPARE(child->toolTip(), hint);
+    }
+}
+
+void TestUnit1::dotFollowsBellAtEachTick()
+{
+    FakeTimeSource clock;
+    FakeExecPlatform launcher;
+    TForm1 form(clock, launcher);
+    form.show();
+    BellOn = true;
+    AlarmTime = "  :  :  ";
+    QVERIFY(form.Shape1->isHidden()); // only from the next tick
+    form.Timer1Timer();
+    QVERIFY(form.Shape1->isVisible());
+    BellOn = false;
+    clock.advanceSeconds(1);
+    form.Timer1Timer();
+    QVERIFY(form.Shape1->isHidden());
+    QVERIFY(launcher.shellExRequests.empty());
+}
+
+QTEST_MAIN(TestUnit1)
+#include "tst_unit1.moc"
