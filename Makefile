@@ -38,3 +38,6 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Further entry points (Windows build under Wine, benchmarks, sanitizers, packaging) live in mk/.
+-include mk/*.mk

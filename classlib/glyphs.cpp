@@ -42,6 +42,16 @@ public:
         painter->restore();
     }
 
+    // The base class paints onto an uninitialised pixmap; the tick needs a transparent ground.
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap result(size);
+        result.fill(Qt::transparent);
+        QPainter painter(&result);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return result;
+    }
+
     QIconEngine* clone() const override
     {
         return new CheckMarkEngine;

@@ -49,15 +49,17 @@ QAbstractButton* TForm::defaultButton() const
 
 void TForm::Show()
 {
-    if (!m_shownBefore && m_position == Position::ScreenCenter) {
+    const bool centre = !m_shownBefore && m_position == Position::ScreenCenter;
+    m_shownBefore = true;
+    show();
+    // Centred once the frame exists, so the whole window, title bar included, sits in the middle.
+    if (centre) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect available = screen->availableGeometry();
             const QSize outer = frameGeometry().size();
             move(available.center() - QPoint(outer.width() / 2, outer.height() / 2));
         }
     }
-    m_shownBefore = true;
-    show();
     raise();
     activateWindow();
 }

@@ -83,7 +83,7 @@ void TPopupMenu::setBreakBefore(QAction* action, bool breakBefore)
     relayout();
 }
 
-bool TPopupMenu::breakBefore(QAction* action) const
+bool TPopupMenu::breakBefore(const QAction* action) const
 {
     return m_breaks.contains(action);
 }
@@ -119,7 +119,7 @@ void TPopupMenu::setActiveAction(QAction* action)
     setActiveIndex(isSelectable(index) ? index : -1);
 }
 
-QRect TPopupMenu::actionGeometry(QAction* action) const
+QRect TPopupMenu::actionGeometry(const QAction* action) const
 {
     const int index = indexOf(action);
     return index >= 0 ? m_items[size_t(index)].rect : QRect();

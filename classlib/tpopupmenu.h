@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A right-click menu whose items can be laid out in several columns: an item added with a break
 // starts a new column at the top, with a vertical line before it. QMenu has no such break.
+// Keys: Up/Down move within a column and wrap, Left/Right go to the nearest item of the next
+// column, Enter/Return/Space choose, Escape closes, an item's mnemonic letter chooses it.
+// Font and palette follow the owner widget, as for a child.
 #pragma once
 
 #include <QAction>
@@ -29,7 +32,7 @@ public:
     // Appends a horizontal line that cannot be selected.
     QAction* addSeparator();
     void setBreakBefore(QAction* action, bool breakBefore);
-    bool breakBefore(QAction* action) const;
+    bool breakBefore(const QAction* action) const;
 
     // Shows the menu with its top-left corner at the pointer, opening to the left or upwards
     // where it would leave the screen.
@@ -40,7 +43,7 @@ public:
     void setActiveAction(QAction* action);
 
     // Where an item is drawn, in menu coordinates; empty for actions not shown.
-    QRect actionGeometry(QAction* action) const;
+    QRect actionGeometry(const QAction* action) const;
     QAction* actionAt(const QPoint& pos) const;
     int columnCount() const;
     // The vertical lines between columns, left to right, in menu coordinates.

@@ -86,13 +86,15 @@ void TShape::paintEvent(QPaintEvent* /*event*/)
         return;
     }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Mitred, so a rectangle's corners are square rather than cut off.
-    painter.setPen(QPen(m_penColor, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.setBrush(m_brushColor);
     if (m_shape == Shape::Rectangle) {
-        painter.drawRect(m_outline);
-    } else {
-        painter.drawEllipse(m_outline);
+        // Whole pixels filled rather than stroked: an antialiased one-pixel stroke leaves the
+        // corner pixels partly covered.
+        painter.fillRect(rect(), m_penColor);
+        painter.fillRect(rect().adjusted(1, 1, -1, -1), m_brushColor);
+        return;
     }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(m_penColor, 1.0));
+    painter.setBrush(m_brushColor);
+    painter.drawEllipse(m_outline);
 }

@@ -49,5 +49,5 @@ private:
     Shape m_shape = Shape::Rectangle;
     QColor m_brushColor = Qt::white;
     QColor m_penColor = Qt::black;
-    QRectF m_outline; // centre line of the outline, in widget coordinates
+    QRectF m_outline; // centre line of an ellipse's outline, in widget coordinates
 };

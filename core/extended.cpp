@@ -16,7 +16,7 @@ U128 mul64(std::uint64_t a, std::uint64_t b)
     const std::uint64_t bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
     const std::uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
     const std::uint64_t mid = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
-    return U128{hh + (lh >> 32) + (hl >> 32) + (mid >> 32), (mid << 32) | (ll & 0xFFFFFFFFu)};
+    return U128 { hh + (lh >> 32) + (hl >> 32) + (mid >> 32), (mid << 32) | (ll & 0xFFFFFFFFu) };
 }
 
 int bitLength(const U128& v)
@@ -37,9 +37,9 @@ U128 shiftLeft(const U128& v, int n)
         return {};
     }
     if (n >= 64) {
-        return U128{v.lo << (n - 64), 0};
+        return U128 { v.lo << (n - 64), 0 };
     }
-    return U128{(v.hi << n) | (v.lo >> (64 - n)), v.lo << n};
+    return U128 { (v.hi << n) | (v.lo >> (64 - n)), v.lo << n };
 }
 
 U128 shiftRight(const U128& v, int n)
@@ -51,9 +51,9 @@ U128 shiftRight(const U128& v, int n)
         return {};
     }
     if (n >= 64) {
-        return U128{0, v.hi >> (n - 64)};
+        return U128 { 0, v.hi >> (n - 64) };
     }
-    return U128{v.hi >> n, (v.lo >> n) | (v.hi << (64 - n))};
+    return U128 { v.hi >> n, (v.lo >> n) | (v.hi << (64 - n)) };
 }
 
 U128 lowBits(const U128& v, int n)
@@ -62,9 +62,9 @@ U128 lowBits(const U128& v, int n)
         return v;
     }
     if (n >= 64) {
-        return U128{v.hi & ((std::uint64_t{1} << (n - 64)) - 1), v.lo};
+        return U128 { v.hi & ((std::uint64_t { 1 } << (n - 64)) - 1), v.lo };
     }
-    return U128{0, n > 0 ? v.lo & ((std::uint64_t{1} << n) - 1) : 0};
+    return U128 { 0, n > 0 ? v.lo & ((std::uint64_t { 1 } << n) - 1) : 0 };
 }
 
 int compare(const U128& a, const U128& b)
@@ -81,12 +81,12 @@ int compare(const U128& a, const U128& b)
 U128 add(const U128& a, const U128& b)
 {
     const std::uint64_t lo = a.lo + b.lo;
-    return U128{a.hi + b.hi + (lo < a.lo ? 1 : 0), lo};
+    return U128 { a.hi + b.hi + (lo < a.lo ? 1 : 0), lo };
 }
 
 U128 subtract(const U128& a, const U128& b)
 {
-    return U128{a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo};
+    return U128 { a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo };
 }
 
 bool isZero(const U128& v)
@@ -100,7 +100,7 @@ enum class Rounding { NearestEven, HalfAwayFromZero };
 Extended round(bool negative, const U128& magnitude, int exponent, int bits, Rounding mode)
 {
     if (isZero(magnitude)) {
-        return Extended{};
+        return Extended {};
     }
     const int length = bitLength(magnitude);
     const int drop = length - bits;
@@ -112,15 +112,15 @@ Extended round(bool negative, const U128& magnitude, int exponent, int bits, Rou
         kept = shiftRight(magnitude, drop).lo;
         keptExponent += drop;
         const U128 rest = lowBits(magnitude, drop);
-        const U128 half = shiftLeft(U128{0, 1}, drop - 1);
+        const U128 half = shiftLeft(U128 { 0, 1 }, drop - 1);
         const int versusHalf = compare(rest, half);
         const bool up = mode == Rounding::HalfAwayFromZero ? versusHalf >= 0
                                                            : versusHalf > 0 || (versusHalf == 0 && (kept & 1) != 0);
         if (up) {
             ++kept;
-            if (bits < 64 ? kept == (std::uint64_t{1} << bits) : kept == 0) {
+            if (bits < 64 ? kept == (std::uint64_t { 1 } << bits) : kept == 0) {
                 // Carried into a new top bit: the value is now a power of two.
-                kept = std::uint64_t{1} << (bits - 1);
+                kept = std::uint64_t { 1 } << (bits - 1);
                 ++keptExponent;
             }
         }
@@ -130,7 +130,7 @@ Extended round(bool negative, const U128& magnitude, int exponent, int bits, Rou
     for (std::uint64_t word = kept; word; word >>= 1) {
         ++keptLength;
     }
-    return Extended{negative, keptExponent - (64 - keptLength), kept << (64 - keptLength)};
+    return Extended { negative, keptExponent - (64 - keptLength), kept << (64 - keptLength) };
 }
 
 } // namespace
@@ -138,8 +138,9 @@ Extended round(bool negative, const U128& magnitude, int exponent, int bits, Rou
 Extended Extended::fromInt(std::int64_t value)
 {
     const bool negative = value < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    return round(negative, U128{0, magnitude}, 0, 64, Rounding::NearestEven);
+    const std::uint64_t magnitude
+        = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    return round(negative, U128 { 0, magnitude }, 0, 64, Rounding::NearestEven);
 }
 
 Extended Multiply(const Extended& a, const Extended& b)
@@ -163,24 +164,24 @@ Extended Add(const Extended& a, const Extended& b)
     U128 smallPart;
     int exponent = small.exponent;
     if (gap <= 64) {
-        bigPart = shiftLeft(U128{0, big.significand}, gap);
-        smallPart = U128{0, small.significand};
+        bigPart = shiftLeft(U128 { 0, big.significand }, gap);
+        smallPart = U128 { 0, small.significand };
     } else {
         // Far apart: keep 64 bits below the larger value and fold the rest of the smaller one into a
         // sticky bit, which sits well below the rounding position and so cannot change the result.
         const int shift = gap - 64;
         exponent = big.exponent - 64;
-        bigPart = U128{big.significand, 0};
+        bigPart = U128 { big.significand, 0 };
         const std::uint64_t shifted = shift >= 64 ? 0 : small.significand >> shift;
-        const bool lost = shift >= 64 ? true : (small.significand & ((std::uint64_t{1} << shift) - 1)) != 0;
-        smallPart = U128{0, shifted | (lost ? 1u : 0u)};
+        const bool lost = shift >= 64 ? true : (small.significand & ((std::uint64_t { 1 } << shift) - 1)) != 0;
+        smallPart = U128 { 0, shifted | (lost ? 1u : 0u) };
     }
     if (big.negative == small.negative) {
         return round(big.negative, add(bigPart, smallPart), exponent, 64, Rounding::NearestEven);
     }
     const int order = compare(bigPart, smallPart);
     if (order == 0) {
-        return Extended{};
+        return Extended {};
     }
     return order > 0 ? round(big.negative, subtract(bigPart, smallPart), exponent, 64, Rounding::NearestEven)
                      : round(small.negative, subtract(smallPart, bigPart), exponent, 64, Rounding::NearestEven);
@@ -196,7 +197,7 @@ std::int64_t Truncate(const Extended& value)
         magnitude = value.significand >> -value.exponent;
     } else {
         // Out of range for the callers here; saturate instead of shifting bits away.
-        magnitude = value.exponent == 0 ? value.significand : ~std::uint64_t{0};
+        magnitude = value.exponent == 0 ? value.significand : ~std::uint64_t { 0 };
     }
     magnitude &= 0x7FFFFFFFFFFFFFFFu;
     const auto signedMagnitude = static_cast<std::int64_t>(magnitude);
@@ -208,11 +209,11 @@ Extended StoreReal48(const Extended& value)
     if (value.isZero()) {
         return value;
     }
-    const Extended stored =
-        round(value.negative, U128{0, value.significand}, value.exponent, 40, Rounding::HalfAwayFromZero);
+    const Extended stored
+        = round(value.negative, U128 { 0, value.significand }, value.exponent, 40, Rounding::HalfAwayFromZero);
     // The 6-byte exponent byte holds 1..255 with bias 129; the leading bit's weight is exponent + 63.
     if (stored.exponent + 63 < -128) {
-        return Extended{};
+        return Extended {};
     }
     return stored;
 }

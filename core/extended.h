@@ -16,7 +16,7 @@ struct Extended
     // Builds a constant from its 16-bit sign/exponent word and 64-bit significand, as stored in memory.
     static constexpr Extended fromBits(std::uint16_t signExponent, std::uint64_t significand)
     {
-        return Extended{(signExponent & 0x8000) != 0, (signExponent & 0x7FFF) - 16383 - 63, significand};
+        return Extended { (signExponent & 0x8000) != 0, (signExponent & 0x7FFF) - 16383 - 63, significand };
     }
 
     bool isZero() const

@@ -66,16 +66,16 @@ int ReadTimeField(std::string_view text, std::size_t position)
 
 TInternetTime ComputeInternetTime(std::string_view timeText, std::int32_t bmtOffset)
 {
-    TInternetTime t{};
+    TInternetTime t {};
     t.Hour = ReadTimeField(timeText, 1);
     t.Minute = ReadTimeField(timeText, 4);
     t.Second = ReadTimeField(timeText, 7);
 
     // One correction each way, not a reduction modulo 24: offsets beyond a day stay out of range.
-    std::int32_t hour = wrap(std::int64_t{t.Hour} + bmtOffset);
+    std::int32_t hour = wrap(std::int64_t { t.Hour } + bmtOffset);
     t.DayShift = 0;
     if (hour < 0) {
-        hour = wrap(std::int64_t{hour} + 24);
+        hour = wrap(std::int64_t { hour } + 24);
         t.DayShift = -1;
     }
     if (hour == 24) {
@@ -87,11 +87,11 @@ TInternetTime ComputeInternetTime(std::string_view timeText, std::int32_t bmtOff
         t.DayShift = 1;
     }
     t.ShiftedHour = hour;
-    t.MinuteOfDay = wrap(std::int64_t{hour} * 60 + t.Minute);
+    t.MinuteOfDay = wrap(std::int64_t { hour } * 60 + t.Minute);
 
     // Minutes of the day with the seconds as a fraction, stored as a 6-byte real; then beats.
-    const Extended minutes =
-        StoreReal48(Add(Extended::fromInt(t.MinuteOfDay), Multiply(Extended::fromInt(t.Second), K1)));
+    const Extended minutes
+        = StoreReal48(Add(Extended::fromInt(t.MinuteOfDay), Multiply(Extended::fromInt(t.Second), K1)));
     const Extended beats = StoreReal48(Extended::fromInt(Truncate(Multiply(minutes, K2))));
     // Whole already, so rounding to an integer only changes the type; |beats| < 2^31 by construction.
     t.Beat = wrap(Truncate(beats));

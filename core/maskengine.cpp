@@ -48,14 +48,11 @@ bool isLetter(char32_t ch)
 
 } // namespace
 
-MaskEngine::MaskEngine()
-    : m_timeSeparator(DefaultTimeSeparator)
-    , m_dateSeparator(DefaultDateSeparator)
+MaskEngine::MaskEngine() : m_timeSeparator(DefaultTimeSeparator), m_dateSeparator(DefaultDateSeparator)
 {
 }
 
-MaskEngine::MaskEngine(std::u32string_view mask)
-    : MaskEngine()
+MaskEngine::MaskEngine(std::u32string_view mask) : MaskEngine()
 {
     setMask(mask);
 }
@@ -426,7 +423,7 @@ bool MaskEngine::enter(char32_t ch, bool fromText)
             }
             return true;
         }
-        if (false) {
+        if (runHolds(due.run, ch)) {
             dropPending();
             return true;
         }

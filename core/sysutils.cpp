@@ -3,8 +3,7 @@
 
 #include <limits>
 
-Exception::Exception(std::string message)
-    : Message(std::move(message))
+Exception::Exception(std::string message) : Message(std::move(message))
 {
 }
 

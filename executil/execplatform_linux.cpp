@@ -259,7 +259,7 @@ private:
             // The thread touches nothing shared, so it may outlive the handle and, at exit, this object.
             std::thread([pid] {
                 int status = 0;
-                while (::waitpid(pid, &status, WNOHANG) < 0 && errno == EINTR) { }
+                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
             }).detach();
         } catch (const std::system_error&) {
             // Out of threads: the opener has started all the same; it stays unreaped until we exit.

@@ -42,9 +42,7 @@ QAction* makeItem(QObject* parent, const char* name, const QString& caption, boo
 } // namespace
 
 TForm1::TForm1(TimeSource& clock, ExecPlatform& launcher, QWidget* parent)
-    : TForm(parent)
-    , m_clock(clock)
-    , m_launcher(launcher)
+    : TForm(parent), m_clock(clock), m_launcher(launcher)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tavrin 1.0"));

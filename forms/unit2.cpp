@@ -10,8 +10,7 @@
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2(QWidget* parent)
-    : TForm(parent)
+TForm2::TForm2(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("BMT"));

@@ -33,10 +33,10 @@ void TestFormats::longTime_data()
     QTest::addColumn<int>("hour");
     QTest::addColumn<QByteArray>("expected");
 
-    const LongTimeFormat h24{Marker::None, true, ":", "AM", "PM"};
-    const LongTimeFormat us{Marker::Trailing, false, ":", "AM", "PM"};
-    const LongTimeFormat ko{Marker::Leading, false, ":", "\xEC\x98\xA4\xEC\xA0\x84", "\xEC\x98\xA4\xED\x9B\x84"};
-    const LongTimeFormat fi{Marker::None, false, ".", "ap.", "ip."};
+    const LongTimeFormat h24 { Marker::None, true, ":", "AM", "PM" };
+    const LongTimeFormat us { Marker::Trailing, false, ":", "AM", "PM" };
+    const LongTimeFormat ko { Marker::Leading, false, ":", "\xEC\x98\xA4\xEC\xA0\x84", "\xEC\x98\xA4\xED\x9B\x84" };
+    const LongTimeFormat fi { Marker::None, false, ".", "ap.", "ip." };
     QTest::newRow("24h morning") << h24 << 7 << QByteArray("07:05:09");
     QTest::newRow("24h evening") << h24 << 19 << QByteArray("19:05:09");
     QTest::newRow("12h trailing midnight") << us << 0 << QByteArray("12:05:09 AM");
@@ -51,7 +51,7 @@ void TestFormats::longTime()
     QFETCH(LongTimeFormat, format);
     QFETCH(int, hour);
     QFETCH(QByteArray, expected);
-    const LocalDateTime time{2026, 12, 15, hour, 5, 9, 0};
+    const LocalDateTime time { 2026, 12, 15, hour, 5, 9, 0 };
     QCOMPARE(QByteArray::fromStdString(FormatLongTime(format, time)), expected);
 }
 
@@ -79,15 +79,15 @@ void TestFormats::addDaysCrossesMonthsAndYears()
 {
     int y = 2026, m = 12, d = 31;
     AddDays(y, m, d, 1);
-    QCOMPARE(QList<int>({y, m, d}), QList<int>({2027, 1, 1}));
+    QCOMPARE(QList<int>({ y, m, d }), QList<int>({ 2027, 1, 1 }));
     AddDays(y, m, d, -1);
-    QCOMPARE(QList<int>({y, m, d}), QList<int>({2026, 12, 31}));
+    QCOMPARE(QList<int>({ y, m, d }), QList<int>({ 2026, 12, 31 }));
     y = 2024, m = 2, d = 28;
     AddDays(y, m, d, 1);
-    QCOMPARE(QList<int>({y, m, d}), QList<int>({2024, 2, 29}));
+    QCOMPARE(QList<int>({ y, m, d }), QList<int>({ 2024, 2, 29 }));
     y = 2100, m = 3, d = 1;
     AddDays(y, m, d, -1);
-    QCOMPARE(QList<int>({y, m, d}), QList<int>({2100, 2, 28}));
+    QCOMPARE(QList<int>({ y, m, d }), QList<int>({ 2100, 2, 28 }));
     QCOMPARE(DaysFromCivil(1970, 1, 1), 0LL);
 }
 
@@ -132,7 +132,7 @@ void TestFormats::alarmTime()
     QFETCH(QByteArray, separator);
     QFETCH(int, hour);
     QFETCH(bool, matches);
-    const LocalDateTime now{2026, 12, 15, hour, 30, 0, 0};
+    const LocalDateTime now { 2026, 12, 15, hour, 30, 0, 0 };
     QCOMPARE(AlarmTimeMatches(alarm.toStdString(), now, separator.toStdString()), matches);
 }
 

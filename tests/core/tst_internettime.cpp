@@ -10,16 +10,16 @@
 namespace {
 
 // The seconds of the day at which the stored arithmetic lands just below a whole beat.
-const char* const lowSeconds[] = {
-    "00:07:12", "00:14:24", "00:28:48", "00:57:36", "01:19:12", "01:33:36", "01:55:12", "02:31:12", "02:38:24",
-    "03:07:12", "03:14:24", "03:43:12", "03:50:24", "04:26:24", "04:40:48", "05:02:24", "05:16:48", "05:38:24",
-    "05:52:48", "06:14:24", "06:28:48", "06:50:24", "07:04:48", "07:26:24", "07:40:48", "08:02:24", "08:16:48",
-    "08:45:36", "08:52:48", "09:21:36", "09:28:48", "09:57:36", "10:04:48", "10:33:36", "10:40:48", "11:09:36",
-    "11:16:48", "11:45:36", "11:52:48", "12:21:36", "12:28:48", "12:57:36", "13:04:48", "13:33:36", "13:40:48",
-    "14:09:36", "14:16:48", "14:45:36", "14:52:48", "15:21:36", "15:28:48", "15:57:36", "16:04:48", "16:33:36",
-    "16:40:48", "17:09:36", "17:31:12", "17:45:36", "18:07:12", "18:21:36", "18:43:12", "18:57:36", "19:19:12",
-    "19:33:36", "19:55:12", "20:09:36", "20:31:12", "20:45:36", "21:07:12", "21:21:36", "21:43:12", "21:57:36",
-    "22:19:12", "22:33:36", "22:55:12", "23:09:36", "23:31:12", "23:45:36"};
+const char* const lowSeconds[]
+    = { "00:07:12", "00:14:24", "00:28:48", "00:57:36", "01:19:12", "01:33:36", "01:55:12", "02:31:12", "02:38:24",
+        "03:07:12", "03:14:24", "03:43:12", "03:50:24", "04:26:24", "04:40:48", "05:02:24", "05:16:48", "05:38:24",
+        "05:52:48", "06:14:24", "06:28:48", "06:50:24", "07:04:48", "07:26:24", "07:40:48", "08:02:24", "08:16:48",
+        "08:45:36", "08:52:48", "09:21:36", "09:28:48", "09:57:36", "10:04:48", "10:33:36", "10:40:48", "11:09:36",
+        "11:16:48", "11:45:36", "11:52:48", "12:21:36", "12:28:48", "12:57:36", "13:04:48", "13:33:36", "13:40:48",
+        "14:09:36", "14:16:48", "14:45:36", "14:52:48", "15:21:36", "15:28:48", "15:57:36", "16:04:48", "16:33:36",
+        "16:40:48", "17:09:36", "17:31:12", "17:45:36", "18:07:12", "18:21:36", "18:43:12", "18:57:36", "19:19:12",
+        "19:33:36", "19:55:12", "20:09:36", "20:31:12", "20:45:36", "21:07:12", "21:21:36", "21:43:12", "21:57:36",
+        "22:19:12", "22:33:36", "22:55:12", "23:09:36", "23:31:12", "23:45:36" };
 
 std::string clockText(int secondOfDay)
 {
@@ -54,7 +54,7 @@ void TestInternetTime::everySecondOfEveryOffset()
         const std::string s(text);
         low.insert(std::stoi(s.substr(0, 2)) * 3600 + std::stoi(s.substr(3, 2)) * 60 + std::stoi(s.substr(6, 2)));
     }
-    QCOMPARE(low.size(), std::size_t{78});
+    QCOMPARE(low.size(), std::size_t { 78 });
 
     for (int offset = -24; offset <= 24; ++offset) {
         int lowHits = 0;
@@ -153,14 +153,14 @@ void TestInternetTime::real48StoreRoundsHalfAwayFromZero()
 {
     // 2^40 + 1 needs 41 bits: the dropped bit is exactly one half, so the store rounds up in magnitude,
     // where the extended (to-even) rule would keep 2^40.
-    const std::int64_t value = (std::int64_t{1} << 40) + 1;
+    const std::int64_t value = (std::int64_t { 1 } << 40) + 1;
     QCOMPARE(Truncate(StoreReal48(Extended::fromInt(value))), value + 1);
     QCOMPARE(Truncate(StoreReal48(Extended::fromInt(-value))), -value - 1);
     // 2^64 + 1 rounds to even (down) in the extended sum.
-    const Extended sum = Add(Extended::fromInt(std::int64_t{1} << 62), Extended::fromInt(1));
-    QCOMPARE(Truncate(sum), (std::int64_t{1} << 62) + 1);
-    QVERIFY(StoreReal48(Multiply(Extended::fromBits(0x3FFF - 70, std::uint64_t{1} << 63),
-                                 Extended::fromBits(0x3FFF - 70, std::uint64_t{1} << 63)))
+    const Extended sum = Add(Extended::fromInt(std::int64_t { 1 } << 62), Extended::fromInt(1));
+    QCOMPARE(Truncate(sum), (std::int64_t { 1 } << 62) + 1);
+    QVERIFY(StoreReal48(Multiply(Extended::fromBits(0x3FFF - 70, std::uint64_t { 1 } << 63),
+                                 Extended::fromBits(0x3FFF - 70, std::uint64_t { 1 } << 63)))
                 .isZero());
 }
 

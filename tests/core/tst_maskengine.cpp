@@ -90,25 +90,86 @@ void TestMaskEngine::layout_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("firstEmptyRequired");
 
-    QTest::newRow("time") << TimeMask << ":" << "/" << "__:__:__" << "  :  :  " << 1;
-    QTest::newRow("time under a dot locale") << TimeMask << "." << "/" << "__.__.__" << "  .  .  " << 1;
-    QTest::newRow("beat") << BeatMask << ":" << "/" << "@ ___" << "@    " << -1;
-    QTest::newRow("date separator") << "00/00/0000;1;_" << ":" << "." << "__.__.____" << "  .  .    " << 0;
+    QTest::newRow("time") << TimeMask << ":"
+                          << "/"
+                          << "__:__:__"
+                          << "  :  :  " << 1;
+    QTest::newRow("time under a dot locale") << TimeMask << "."
+                                             << "/"
+                                             << "__.__.__"
+                                             << "  .  .  " << 1;
+    QTest::newRow("beat") << BeatMask << ":"
+                          << "/"
+                          << "@ ___"
+                          << "@    " << -1;
+    QTest::newRow("date separator") << "00/00/0000;1;_"
+                                    << ":"
+                                    << "."
+                                    << "__.__.____"
+                                    << "  .  .    " << 0;
     QTest::newRow("multi-byte separator is one position")
-        << "99:99;1;_" << QStringLiteral("\u00b7") << "/" << QStringLiteral("__\u00b7__") << QStringLiteral("  \u00b7  ")
-        << -1;
-    QTest::newRow("separator of several characters") << "99:99" << " h " << "/" << "__ h __" << "   h   " << -1;
-    QTest::newRow("empty separator means the default") << "99:99" << "" << "" << "__:__" << "  :  " << -1;
-    QTest::newRow("escaped mask characters are literals") << "\\L\\0\\:\\\\9" << ":" << "/" << "L0:\\_" << "L0:\\ " << -1;
-    QTest::newRow("semicolon before the two fields is a literal") << "99;99;1;*" << ":" << "/" << "**;**" << "  ;  " << -1;
-    QTest::newRow("literals dropped with ;0") << "L-9;0;_" << ":" << "/" << "_-_" << "  " << 0;
-    QTest::newRow("keep field alone") << "a9;1" << ":" << "/" << "__" << "  " << -1;
-    QTest::newRow("blank character") << "C0;1; " << ":" << "/" << "  " << "  " << 0;
-    QTest::newRow("unprintable blank falls back") << "99;1;\t" << ":" << "/" << "__" << "  " << -1;
-    QTest::newRow("trailing backslash dropped") << "9\\" << ":" << "/" << "_" << " " << -1;
-    QTest::newRow("every class") << "09#LlAaCc" << ":" << "/" << "_________" << "         " << 0;
-    QTest::newRow("only flags") << "!;0;_" << ":" << "/" << "" << "" << -1;
-    QTest::newRow("empty mask") << "" << ":" << "/" << "" << "" << -1;
+        << "99:99;1;_" << QStringLiteral("\u00b7") << "/" << QStringLiteral("__\u00b7__")
+        << QStringLiteral("  \u00b7  ") << -1;
+    QTest::newRow("separator of several characters") << "99:99"
+                                                     << " h "
+                                                     << "/"
+                                                     << "__ h __"
+                                                     << "   h   " << -1;
+    QTest::newRow("empty separator means the default") << "99:99"
+                                                       << ""
+                                                       << ""
+                                                       << "__:__"
+                                                       << "  :  " << -1;
+    QTest::newRow("escaped mask characters are literals") << "\\L\\0\\:\\\\9"
+                                                          << ":"
+                                                          << "/"
+                                                          << "L0:\\_"
+                                                          << "L0:\\ " << -1;
+    QTest::newRow("semicolon before the two fields is a literal") << "99;99;1;*"
+                                                                  << ":"
+                                                                  << "/"
+                                                                  << "**;**"
+                                                                  << "  ;  " << -1;
+    QTest::newRow("literals dropped with ;0") << "L-9;0;_"
+                                              << ":"
+                                              << "/"
+                                              << "_-_"
+                                              << "  " << 0;
+    QTest::newRow("keep field alone") << "a9;1"
+                                      << ":"
+                                      << "/"
+                                      << "__"
+                                      << "  " << -1;
+    QTest::newRow("blank character") << "C0;1; "
+                                     << ":"
+                                     << "/"
+                                     << "  "
+                                     << "  " << 0;
+    QTest::newRow("unprintable blank falls back") << "99;1;\t"
+                                                  << ":"
+                                                  << "/"
+                                                  << "__"
+                                                  << "  " << -1;
+    QTest::newRow("trailing backslash dropped") << "9\\"
+                                                << ":"
+                                                << "/"
+                                                << "_"
+                                                << " " << -1;
+    QTest::newRow("every class") << "09#LlAaCc"
+                                 << ":"
+                                 << "/"
+                                 << "_________"
+                                 << "         " << 0;
+    QTest::newRow("only flags") << "!;0;_"
+                                << ":"
+                                << "/"
+                                << ""
+                                << "" << -1;
+    QTest::newRow("empty mask") << ""
+                                << ":"
+                                << "/"
+                                << ""
+                                << "" << -1;
 }
 
 void TestMaskEngine::layout()
@@ -142,84 +203,108 @@ void TestMaskEngine::editing_data()
     QTest::addColumn<int>("refused");
 
     // Time field.
-    QTest::newRow("time untouched") << TimeMask << QStringList() << "  :  :  " << "__:__:__" << 0 << 0;
-    QTest::newRow("time in full") << TimeMask << QStringList{"type 07:30:00"} << "07:30:00" << "07:30:00" << 8 << 0;
-    QTest::newRow("time digits only") << TimeMask << QStringList{"type 073000"} << "07:30:00" << "07:30:00" << 8 << 0;
+    QTest::newRow("time untouched") << TimeMask << QStringList() << "  :  :  "
+                                    << "__:__:__" << 0 << 0;
+    QTest::newRow("time in full") << TimeMask << QStringList { "type 07:30:00" } << "07:30:00"
+                                  << "07:30:00" << 8 << 0;
+    QTest::newRow("time digits only") << TimeMask << QStringList { "type 073000" } << "07:30:00"
+                                      << "07:30:00" << 8 << 0;
     QTest::newRow("separator moves the blank of the hour to the front")
-        << TimeMask << QStringList{"type 7:30:00"} << " 7:30:00" << "_7:30:00" << 8 << 0;
+        << TimeMask << QStringList { "type 7:30:00" } << " 7:30:00"
+        << "_7:30:00" << 8 << 0;
     QTest::newRow("first hour position passed over")
-        << TimeMask << QStringList{"cursor 1", "type 73000"} << " 7:30:00" << "_7:30:00" << 8 << 0;
-    QTest::newRow("separator in an empty section skips it")
-        << TimeMask << QStringList{"type 12::45"} << "12:  :45" << "12:__:45" << 8 << 0;
+        << TimeMask << QStringList { "cursor 1", "type 73000" } << " 7:30:00"
+        << "_7:30:00" << 8 << 0;
+    QTest::newRow("separator in an empty section skips it") << TimeMask << QStringList { "type 12::45" } << "12:  :45"
+                                                            << "12:__:45" << 8 << 0;
     QTest::newRow("separator typed before a literal")
-        << TimeMask << QStringList{"type 1", "cursor 2", "type :"} << " 1:  :  " << "_1:__:__" << 3 << 0;
-    QTest::newRow("letters refused") << TimeMask << QStringList{"type 0x7:3a"} << "07:3 :  " << "07:3_:__" << 4 << 2;
-    QTest::newRow("keys past the end refused")
-        << TimeMask << QStringList{"type 123456789"} << "12:34:56" << "12:34:56" << 8 << 3;
-    QTest::newRow("sign refused in a digit") << TimeMask << QStringList{"type -"} << "  :  :  " << "__:__:__" << 0 << 1;
-    QTest::newRow("backspace over the separator")
-        << TimeMask << QStringList{"type 0730", "backspace"} << "07:3 :  " << "07:3_:__" << 4 << 0;
-    QTest::newRow("backspace at the start refused")
-        << TimeMask << QStringList{"backspace"} << "  :  :  " << "__:__:__" << 0 << 1;
+        << TimeMask << QStringList { "type 1", "cursor 2", "type :" } << " 1:  :  "
+        << "_1:__:__" << 3 << 0;
+    QTest::newRow("letters refused") << TimeMask << QStringList { "type 0x7:3a" } << "07:3 :  "
+                                     << "07:3_:__" << 4 << 2;
+    QTest::newRow("keys past the end refused") << TimeMask << QStringList { "type 123456789" } << "12:34:56"
+                                               << "12:34:56" << 8 << 3;
+    QTest::newRow("sign refused in a digit") << TimeMask << QStringList { "type -" } << "  :  :  "
+                                             << "__:__:__" << 0 << 1;
+    QTest::newRow("backspace over the separator") << TimeMask << QStringList { "type 0730", "backspace" } << "07:3 :  "
+                                                  << "07:3_:__" << 4 << 0;
+    QTest::newRow("backspace at the start refused") << TimeMask << QStringList { "backspace" } << "  :  :  "
+                                                    << "__:__:__" << 0 << 1;
     QTest::newRow("delete empties a position and keeps the cursor")
-        << TimeMask << QStringList{"type 07:30:00", "cursor 1", "delete"} << "0 :30:00" << "0_:30:00" << 1 << 0;
+        << TimeMask << QStringList { "type 07:30:00", "cursor 1", "delete" } << "0 :30:00"
+        << "0_:30:00" << 1 << 0;
     QTest::newRow("delete on a literal empties the next position")
-        << TimeMask << QStringList{"type 07:30:00", "cursor 2", "delete"} << "07: 0:00" << "07:_0:00" << 3 << 0;
-    QTest::newRow("delete at the end refused")
-        << TimeMask << QStringList{"type 07:30:00", "delete"} << "07:30:00" << "07:30:00" << 8 << 1;
-    QTest::newRow("delete a selection")
-        << TimeMask << QStringList{"type 07:30:00", "select 1 4", "delete"} << "0 : 0:00" << "0_:_0:00" << 1 << 0;
+        << TimeMask << QStringList { "type 07:30:00", "cursor 2", "delete" } << "07: 0:00"
+        << "07:_0:00" << 3 << 0;
+    QTest::newRow("delete at the end refused") << TimeMask << QStringList { "type 07:30:00", "delete" } << "07:30:00"
+                                               << "07:30:00" << 8 << 1;
+    QTest::newRow("delete a selection") << TimeMask << QStringList { "type 07:30:00", "select 1 4", "delete" }
+                                        << "0 : 0:00"
+                                        << "0_:_0:00" << 1 << 0;
     QTest::newRow("typing replaces the selection")
-        << TimeMask << QStringList{"type 07:30:00", "select 0 8", "type 9"} << "9 :  :  " << "9_:__:__" << 1 << 0;
-    QTest::newRow("dot locale") << TimeMask << QStringList{"sep .", "type 7.30.00"} << " 7.30.00" << "_7.30.00" << 8
-                                << 0;
-    QTest::newRow("colon refused under a dot locale")
-        << TimeMask << QStringList{"sep .", "type 7:30"} << "73.0 .  " << "73.0_.__" << 4 << 1;
+        << TimeMask << QStringList { "type 07:30:00", "select 0 8", "type 9" } << "9 :  :  "
+        << "9_:__:__" << 1 << 0;
+    QTest::newRow("dot locale") << TimeMask << QStringList { "sep .", "type 7.30.00" } << " 7.30.00"
+                                << "_7.30.00" << 8 << 0;
+    QTest::newRow("colon refused under a dot locale") << TimeMask << QStringList { "sep .", "type 7:30" } << "73.0 .  "
+                                                      << "73.0_.__" << 4 << 1;
     QTest::newRow("separator change keeps the values")
-        << TimeMask << QStringList{"type 07:30:00", "sep ."} << "07.30.00" << "07.30.00" << 8 << 0;
-    QTest::newRow("sign cannot move onto a digit")
-        << "!#0:00;1;_" << QStringList{"type -:"} << "- :  " << "-_:__" << 3 << 0;
+        << TimeMask << QStringList { "type 07:30:00", "sep ." } << "07.30.00"
+        << "07.30.00" << 8 << 0;
+    QTest::newRow("sign cannot move onto a digit") << "!#0:00;1;_" << QStringList { "type -:" } << "- :  "
+                                                   << "-_:__" << 3 << 0;
     QTest::newRow("without ! the blanks go to the back")
-        << "99:99;1;_" << QStringList{"cursor 1", "type 7", "cursor 1", "type :"} << "7 :  " << "7_:__" << 3 << 0;
+        << "99:99;1;_" << QStringList { "cursor 1", "type 7", "cursor 1", "type :" } << "7 :  "
+        << "7_:__" << 3 << 0;
 
     // Beat field.
-    QTest::newRow("beat untouched") << BeatMask << QStringList() << "@    " << "@ ___" << 0 << 0;
-    QTest::newRow("beat 500") << BeatMask << QStringList{"type 500"} << "@ 500" << "@ 500" << 5 << 0;
-    QTest::newRow("beat 50") << BeatMask << QStringList{"type 50"} << "@ 50 " << "@ 50_" << 4 << 0;
-    QTest::newRow("beat prefix typed") << BeatMask << QStringList{"type @5"} << "@ 5  " << "@ 5__" << 3 << 0;
-    QTest::newRow("beat blank refused") << BeatMask << QStringList{"type 5 0"} << "@ 50 " << "@ 50_" << 4 << 1;
+    QTest::newRow("beat untouched") << BeatMask << QStringList() << "@    "
+                                    << "@ ___" << 0 << 0;
+    QTest::newRow("beat 500") << BeatMask << QStringList { "type 500" } << "@ 500"
+                              << "@ 500" << 5 << 0;
+    QTest::newRow("beat 50") << BeatMask << QStringList { "type 50" } << "@ 50 "
+                             << "@ 50_" << 4 << 0;
+    QTest::newRow("beat prefix typed") << BeatMask << QStringList { "type @5" } << "@ 5  "
+                                       << "@ 5__" << 3 << 0;
+    QTest::newRow("beat blank refused") << BeatMask << QStringList { "type 5 0" } << "@ 50 "
+                                        << "@ 50_" << 4 << 1;
 
     // Other classes.
-    QTest::newRow("letters and the literal after them")
-        << "LLL-aa;1;_" << QStringList{"type ab1-x9"} << "ab -x9" << "ab_-x9" << 6 << 1;
-    QTest::newRow("letters outside ASCII") << "LL;1;_" << QStringList{QStringLiteral("type \u00e9\u0416")}
-                                           << QStringLiteral("\u00e9\u0416") << QStringLiteral("\u00e9\u0416") << 2
-                                           << 0;
-    QTest::newRow("sign position") << "#99;1;_" << QStringList{"type +-1"} << "+1 " << "+1_" << 2 << 1;
-    QTest::newRow("blank leaves a character position empty")
-        << "ccc;1;_" << QStringList{"type a b"} << "a b" << "a_b" << 3 << 0;
-    QTest::newRow("any literal of the run passes it") << "99 h 99" << QStringList{"type 12h34"} << "12 h 34"
+    QTest::newRow("letters and the literal after them") << "LLL-aa;1;_" << QStringList { "type ab1-x9" } << "ab -x9"
+                                                        << "ab_-x9" << 6 << 1;
+    QTest::newRow("letters outside ASCII")
+        << "LL;1;_" << QStringList { QStringLiteral("type \u00e9\u0416") } << QStringLiteral("\u00e9\u0416")
+        << QStringLiteral("\u00e9\u0416") << 2 << 0;
+    QTest::newRow("sign position") << "#99;1;_" << QStringList { "type +-1" } << "+1 "
+                                   << "+1_" << 2 << 1;
+    QTest::newRow("blank leaves a character position empty") << "ccc;1;_" << QStringList { "type a b" } << "a b"
+                                                             << "a_b" << 3 << 0;
+    QTest::newRow("any literal of the run passes it") << "99 h 99" << QStringList { "type 12h34" } << "12 h 34"
                                                       << "12 h 34" << 7 << 0;
-    QTest::newRow("literals dropped from the text") << "00:00;0;_" << QStringList{"type 1230"} << "1230" << "12:30" << 5
-                                                    << 0;
+    QTest::newRow("literals dropped from the text") << "00:00;0;_" << QStringList { "type 1230" } << "1230"
+                                                    << "12:30" << 5 << 0;
 
     // Text from a program or the clipboard.
-    QTest::newRow("set time with blank hour") << TimeMask << QStringList{"set  7:30:00"} << " 7:30:00" << "_7:30:00" << 8
-                                              << 0;
-    QTest::newRow("set time as the field yields it")
-        << TimeMask << QStringList{"set  7:30:  "} << " 7:30:  " << "_7:30:__" << 8 << 0;
-    QTest::newRow("set short time") << TimeMask << QStringList{"set 7:3"} << " 7:3 :  " << "_7:3_:__" << 4 << 0;
-    QTest::newRow("set beat with inner blank") << BeatMask << QStringList{"set @ 5 0"} << "@ 5 0" << "@ 5_0" << 5 << 0;
-    QTest::newRow("set beat digits") << BeatMask << QStringList{"set 50"} << "@ 50 " << "@ 50_" << 4 << 0;
-    QTest::newRow("set replaces earlier values")
-        << TimeMask << QStringList{"type 07:30:00", "set 1"} << "1 :  :  " << "1_:__:__" << 1 << 0;
-    QTest::newRow("insert keeps what fits") << TimeMask << QStringList{"insert 12:3x4"} << "12:34:  " << "12:34:__" << 6
-                                            << 1;
-    QTest::newRow("insert at the cursor") << TimeMask << QStringList{"type 07", "insert 3000"} << "07:30:00"
+    QTest::newRow("set time with blank hour") << TimeMask << QStringList { "set  7:30:00" } << " 7:30:00"
+                                              << "_7:30:00" << 8 << 0;
+    QTest::newRow("set time as the field yields it") << TimeMask << QStringList { "set  7:30:  " } << " 7:30:  "
+                                                     << "_7:30:__" << 8 << 0;
+    QTest::newRow("set short time") << TimeMask << QStringList { "set 7:3" } << " 7:3 :  "
+                                    << "_7:3_:__" << 4 << 0;
+    QTest::newRow("set beat with inner blank") << BeatMask << QStringList { "set @ 5 0" } << "@ 5 0"
+                                               << "@ 5_0" << 5 << 0;
+    QTest::newRow("set beat digits") << BeatMask << QStringList { "set 50" } << "@ 50 "
+                                     << "@ 50_" << 4 << 0;
+    QTest::newRow("set replaces earlier values") << TimeMask << QStringList { "type 07:30:00", "set 1" } << "1 :  :  "
+                                                 << "1_:__:__" << 1 << 0;
+    QTest::newRow("insert keeps what fits") << TimeMask << QStringList { "insert 12:3x4" } << "12:34:  "
+                                            << "12:34:__" << 6 << 1;
+    QTest::newRow("insert at the cursor") << TimeMask << QStringList { "type 07", "insert 3000" } << "07:30:00"
                                           << "07:30:00" << 8 << 0;
-    QTest::newRow("insert past the end") << BeatMask << QStringList{"insert 12345"} << "@ 123" << "@ 123" << 5 << 2;
-    QTest::newRow("displayed blanks insert as empty")
-        << TimeMask << QStringList{"insert _7:3_:__"} << " 7:3 :  " << "_7:3_:__" << 8 << 0;
+    QTest::newRow("insert past the end") << BeatMask << QStringList { "insert 12345" } << "@ 123"
+                                         << "@ 123" << 5 << 2;
+    QTest::newRow("displayed blanks insert as empty") << TimeMask << QStringList { "insert _7:3_:__" } << " 7:3 :  "
+                                                      << "_7:3_:__" << 8 << 0;
 }
 
 void TestMaskEngine::editing()

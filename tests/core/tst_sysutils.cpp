@@ -48,7 +48,9 @@ void TestSysUtils::strToInt_data()
     QTest::newRow("tab before") << QByteArray("\t5") << false << 0;
     QTest::newRow("NUL after") << QByteArray("5\0", 2) << false << 0;
     QTest::newRow("newline after") << QByteArray("5\n") << false << 0;
-    QTest::newRow("letters") << QByteArray("\xC3\xA4" "bc") << false << 0;
+    QTest::newRow("letters") << QByteArray("\xC3\xA4"
+                                           "bc")
+                             << false << 0;
     QTest::newRow("10000 digits") << QByteArray(10000, '1') << false << 0;
 }
 

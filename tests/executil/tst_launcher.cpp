@@ -198,6 +198,7 @@ void TestLauncher::association()
     if (call.succeeded) {
         QCOMPARE(result, call.handles.process);
         QCOMPARE(fake.closedHandles, std::vector<TExecHandle> { call.handles.thread });
+        QVERIFY(fake.isHandleOpen(result));
     } else {
         QCOMPARE(result, TExecHandle { 0 });
         QVERIFY(fake.closedHandles.empty());
@@ -295,6 +296,7 @@ void TestLauncher::shellExRequest()
     FakeExecPlatform fake;
     fake.platformId = PlatformWin32Windows;
     fake.shellExSucceeds = succeeds;
+    fake.setNextHandle(0x7000);
     const TExecHandle result = ExecFile(fake, OwnerWindow, "open", "C:\\My Docs\\a b.txt", "", "C:\\Docs", 3);
 
     QCOMPARE(fake.shellExRequests.size(), std::size_t { 1 });
@@ -311,10 +313,11 @@ void TestLauncher::shellExRequest()
     QVERIFY(fake.processCalls.empty());
 
     if (succeeds) {
-        QCOMPARE(fake.launchedHandles.size(), std::size_t { 1 });
-        QCOMPARE(result, fake.launchedHandles.front());
+        QCOMPARE(result, TExecHandle { 0x7000 });
+        QCOMPARE(fake.launchedHandles, std::vector<TExecHandle> { result });
         CloseExecHandle(fake, result);
         QCOMPARE(fake.closedHandles, std::vector<TExecHandle> { result });
+        QVERIFY(!fake.isHandleOpen(result));
     } else {
         QCOMPARE(result, TExecHandle { 0 });
     }
@@ -376,7 +379,7 @@ void TestLauncher::launcherErrorsPropagate_data()
     QTest::newRow("Windows NT") << uint { PlatformWin32NT };
 }
 
-// Windows' launcher seams may raise; ExecFile neither swallows nor rewraps that, and leaves no key open.
+// What a launch raises reaches the caller as it was raised (the window tests rely on it), with no key left open.
 void TestLauncher::launcherErrorsPropagate()
 {
     QFETCH(uint, platformId);

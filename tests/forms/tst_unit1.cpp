@@ -87,33 +87,37 @@ void TestUnit1::tick_data()
     QTest::addColumn<QString>("date");
     QTest::addColumn<int>("percent");
 
-    QTest::newRow("noon") << QList<int>{2026, 12, 15, 12, 0, 0} << 0 << "12:00:00" << "Internet Time @ 500"
+    QTest::newRow("noon") << QList<int> { 2026, 12, 15, 12, 0, 0 } << 0 << "12:00:00"
+                          << "Internet Time @ 500"
                           << "Date: 2026-12-15" << 50;
-    QTest::newRow("+1 before midnight is tomorrow in BMT")
-        << QList<int>{2026, 12, 15, 23, 30, 0} << 1 << "23:30:00" << "Internet Time @ 20" << "Date: 2026-12-16" << 2;
-    QTest::newRow("-1 after midnight is yesterday in BMT")
-        << QList<int>{2026, 12, 15, 0, 30, 0} << -1 << "00:30:00" << "Internet Time @ 979" << "Date: 2026-12-14"
-        << 97;
-    QTest::newRow("+1 on new year's eve") << QList<int>{2026, 12, 31, 23, 59, 59} << 1 << "23:59:59"
-                                          << "Internet Time @ 41" << "Date: 2027-01-01" << 4;
-    QTest::newRow("+30 shows the true value, dial full")
-        << QList<int>{2026, 12, 15, 20, 0, 0} << 30 << "20:00:00" << "Internet Time @ 1083" << "Date: 2026-12-16"
-        << 100;
-    QTest::newRow("-40 shows the true value, dial empty")
-        << QList<int>{2026, 12, 15, 10, 0, 0} << -40 << "10:00:00" << "Internet Time @ -250" << "Date: 2026-12-14"
-        << 0;
-    QTest::newRow("beat 9 leaves the dial empty")
-        << QList<int>{2026, 12, 15, 0, 13, 0} << 0 << "00:13:00" << "Internet Time @ 9" << "Date: 2026-12-15" << 0;
-    QTest::newRow("beat 999 fills 99 percent")
-        << QList<int>{2026, 12, 15, 23, 59, 59} << 0 << "23:59:59" << "Internet Time @ 999" << "Date: 2026-12-15"
-        << 99;
+    QTest::newRow("+1 before midnight is tomorrow in BMT") << QList<int> { 2026, 12, 15, 23, 30, 0 } << 1 << "23:30:00"
+                                                           << "Internet Time @ 20"
+                                                           << "Date: 2026-12-16" << 2;
+    QTest::newRow("-1 after midnight is yesterday in BMT") << QList<int> { 2026, 12, 15, 0, 30, 0 } << -1 << "00:30:00"
+                                                           << "Internet Time @ 979"
+                                                           << "Date: 2026-12-14" << 97;
+    QTest::newRow("+1 on new year's eve") << QList<int> { 2026, 12, 31, 23, 59, 59 } << 1 << "23:59:59"
+                                          << "Internet Time @ 41"
+                                          << "Date: 2027-01-01" << 4;
+    QTest::newRow("+30 shows the true value, dial full") << QList<int> { 2026, 12, 15, 20, 0, 0 } << 30 << "20:00:00"
+                                                         << "Internet Time @ 1083"
+                                                         << "Date: 2026-12-16" << 100;
+    QTest::newRow("-40 shows the true value, dial empty") << QList<int> { 2026, 12, 15, 10, 0, 0 } << -40 << "10:00:00"
+                                                          << "Internet Time @ -250"
+                                                          << "Date: 2026-12-14" << 0;
+    QTest::newRow("beat 9 leaves the dial empty") << QList<int> { 2026, 12, 15, 0, 13, 0 } << 0 << "00:13:00"
+                                                  << "Internet Time @ 9"
+                                                  << "Date: 2026-12-15" << 0;
+    QTest::newRow("beat 999 fills 99 percent") << QList<int> { 2026, 12, 15, 23, 59, 59 } << 0 << "23:59:59"
+                                               << "Internet Time @ 999"
+                                               << "Date: 2026-12-15" << 99;
 }
 
 void TestUnit1::tick()
 {
     QFETCH(QList<int>, when);
     QFETCH(int, offset);
-    FakeTimeSource clock({when[0], when[1], when[2], when[3], when[4], when[5], 5});
+    FakeTimeSource clock({ when[0], when[1], when[2], when[3], when[4], when[5], 5 });
     FakeExecPlatform launcher;
     TForm1 form(clock, launcher);
     BmtOffset = offset;
@@ -132,16 +136,33 @@ void TestUnit1::localeFormats_data()
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("date");
 
-    QTest::newRow("C") << "C" << "19:05:09" << "Date: 2026-12-15";
-    QTest::newRow("en_US") << "en_US" << "7:05:09 PM" << "Date: 12/15/26";
-    QTest::newRow("en_GB") << "en_GB" << "19:05:09" << "Date: 15/12/2026";
-    QTest::newRow("de_DE") << "de_DE" << "19:05:09" << "Date: 15.12.26";
-    QTest::newRow("fi_FI") << "fi_FI" << "19.05.09" << "Date: 15.12.2026";
-    QTest::newRow("da_DK") << "da_DK" << "19.05.09" << "Date: 15.12.2026";
-    QTest::newRow("fr_CA") << "fr_CA" << "19:05:09" << "Date: 2026-12-15";
-    QTest::newRow("bg_BG") << "bg_BG" << "19:05:09" << QString::fromUtf8("Date: 15.12.26 г.");
+    QTest::newRow("C") << "C"
+                       << "19:05:09"
+                       << "Date: 2026-12-15";
+    QTest::newRow("en_US") << "en_US"
+                           << "7:05:09 PM"
+                           << "Date: 12/15/26";
+    QTest::newRow("en_GB") << "en_GB"
+                           << "19:05:09"
+                           << "Date: 15/12/2026";
+    QTest::newRow("de_DE") << "de_DE"
+                           << "19:05:09"
+                           << "Date: 15.12.26";
+    QTest::newRow("fi_FI") << "fi_FI"
+                           << "19.05.09"
+                           << "Date: 15.12.2026";
+    QTest::newRow("da_DK") << "da_DK"
+                           << "19.05.09"
+                           << "Date: 15.12.2026";
+    QTest::newRow("fr_CA") << "fr_CA"
+                           << "19:05:09"
+                           << "Date: 2026-12-15";
+    QTest::newRow("bg_BG") << "bg_BG"
+                           << "19:05:09" << QString::fromUtf8("Date: 15.12.26 г.");
     QTest::newRow("ko_KR") << "ko_KR" << QString::fromUtf8("오후 7:05:09") << "Date: 26. 12. 15.";
-    QTest::newRow("zh_CN") << "zh_CN" << "19:05:09" << "Date: 2026/12/15";
+    QTest::newRow("zh_CN") << "zh_CN"
+                           << "19:05:09"
+                           << "Date: 2026/12/15";
 }
 
 // The label shows the user's own format; the Internet Time is the same whatever that format is,
@@ -150,21 +171,21 @@ void TestUnit1::localeFormats()
 {
     QFETCH(QString, locale);
     QLocale::setDefault(QLocale(locale));
-    FakeTimeSource clock({2026, 12, 15, 19, 5, 9, 5});
+    FakeTimeSource clock({ 2026, 12, 15, 19, 5, 9, 5 });
     FakeExecPlatform launcher;
     TForm1 form(clock, launcher);
     form.Timer1Timer();
     QTEST(form.Label1->text(), "time");
     QCOMPARE(form.Label2->text(), QStringLiteral("Internet Time @ 795"));
     QTEST(form.Label3->text(), "date");
-    for (QLabel* label : {form.Label1, form.Label2, form.Label3}) {
+    for (QLabel* label : { form.Label1, form.Label2, form.Label3 }) {
         QVERIFY2(label->geometry().right() < form.width(), qPrintable(label->text()));
     }
 }
 
 void TestUnit1::localeChangeIsPickedUp()
 {
-    FakeTimeSource clock({2026, 12, 15, 19, 5, 9, 5});
+    FakeTimeSource clock({ 2026, 12, 15, 19, 5, 9, 5 });
     FakeExecPlatform launcher;
     TForm1 form(clock, launcher);
     form.Timer1Timer();
@@ -179,10 +200,10 @@ void TestUnit1::localeChangeIsPickedUp()
 // show each second exactly once and never one that has not begun.
 void TestUnit1::everySecondHandledOnceUnderJitter()
 {
-    FakeTimeSource clock({2026, 12, 15, 23, 59, 0, 300});
+    FakeTimeSource clock({ 2026, 12, 15, 23, 59, 0, 300 });
     FakeExecPlatform launcher;
     TForm1 form(clock, launcher);
-    const int jitters[] = {0, 40, -3, 250, -20, 700, 1, -6, 120, 980, -15, 333};
+    const int jitters[] = { 0, 40, -3, 250, -20, 700, 1, -6, 120, 980, -15, 333 };
     QStringList shown;
     for (int i = 0; i < 240; ++i) {
         const LocalDateTime before = clock.now();
@@ -235,12 +256,12 @@ void TestUnit1::menuOpensAnywhereAndHasTwoColumns()
         captions << action->objectName() + QLatin1Char('=') + action->text();
     }
     QCOMPARE(captions,
-             QStringList({"Mode11=Digital", "Mode21=Digital && Analog", "About1=About",
-                          "EinstellungBMT1=Time Option BMT", "Wecken1=Bell", "Ende1=Quit"}));
+             QStringList({ "Mode11=Digital", "Mode21=Digital && Analog", "About1=About",
+                           "EinstellungBMT1=Time Option BMT", "Wecken1=Bell", "Ende1=Quit" }));
     QVERIFY(form.PopupMenu1->breakBefore(form.Ende1));
     QVERIFY(!form.PopupMenu1->breakBefore(form.Wecken1));
 
-    for (QWidget* target : std::initializer_list<QWidget*>{form.Label2, form.Gauge1, &form}) {
+    for (QWidget* target : std::initializer_list<QWidget*> { form.Label2, form.Gauge1, &form }) {
         const QPoint local(2, 2);
         QContextMenuEvent event(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
         QApplication::sendEvent(target, &event);
@@ -257,9 +278,9 @@ void TestUnit1::hintOnEveryControl()
     TForm1 form(clock, launcher);
     const QString hint = QStringLiteral("Right Mouse Button for Menu");
     QCOMPARE(form.toolTip(), hint);
-    for (QWidget* child : {static_cast<QWidget*>(form.Label1), static_cast<QWidget*>(form.Label3),
-                           static_cast<QWidget*>(form.Gauge1), static_cast<QWidget*>(form.Label5),
-                           static_cast<QWidget*>(form.Shape1)}) {
+    for (QWidget* child :
+         { static_cast<QWidget*>(form.Label1), static_cast<QWidget*>(form.Label3), static_cast<QWidget*>(form.Gauge1),
+           static_cast<QWidget*>(form.Label5), static_cast<QWidget*>(form.Shape1) }) {
         QCOMPARE(child->toolTip(), hint);
     }
 }

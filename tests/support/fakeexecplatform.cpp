@@ -28,6 +28,16 @@ void FakeExecPlatform::raiseOnNextLaunch(std::string message)
     m_raiseMessage = std::move(message);
 }
 
+void FakeExecPlatform::setNextHandle(TExecHandle handle)
+{
+    m_lastHandle = handle - 1;
+}
+
+bool FakeExecPlatform::isHandleOpen(TExecHandle handle) const
+{
+    return m_liveHandles.count(handle) != 0;
+}
+
 int FakeExecPlatform::openKeyCount() const
 {
     return static_cast<int>(m_openKeys.size());

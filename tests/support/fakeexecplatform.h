@@ -83,6 +83,8 @@ public:
     void failReadAfterSizeQuery(const std::string& path);
     // The next shell-ex, plain shell or process launch throws Exception(message) instead.
     void raiseOnNextLaunch(std::string message);
+    // Handles are handed out from this value upwards (process and thread handles alike).
+    void setNextHandle(TExecHandle handle);
 
     // --- Record ---
 
@@ -97,6 +99,8 @@ public:
     std::vector<TExecHandle> launchedHandles;
 
     int openKeyCount() const;
+    // True for a handle handed out and not closed since.
+    bool isHandleOpen(TExecHandle handle) const;
 
     // --- ExecPlatform ---
 

@@ -3,8 +3,7 @@
 
 #include "dates.h"
 
-FakeTimeSource::FakeTimeSource(LocalDateTime start)
-    : m_now(start)
+FakeTimeSource::FakeTimeSource(LocalDateTime start) : m_now(start)
 {
 }
 

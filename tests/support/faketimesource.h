@@ -7,7 +7,7 @@
 class FakeTimeSource final : public TimeSource
 {
 public:
-    explicit FakeTimeSource(LocalDateTime start = {2026, 12, 15, 12, 0, 0, 5});
+    explicit FakeTimeSource(LocalDateTime start = { 2026, 12, 15, 12, 0, 0, 5 });
 
     LocalDateTime now() const override;
     void set(const LocalDateTime& instant);

@@ -1,0 +1,339 @@
+// SPDX-License-Identifier: MIT
+#include "unit4.h"
+
+#include "fakeexecplatform.h"
+#include "faketimesource.h"
+#include "settings.h"
+#include "tapplication.h"
+#include "tbitbtn.h"
+#include "tedit.h"
+#include "tmaskedit.h"
+#include "tshape.h"
+#include "unit1.h"
+
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+class TestUnit4 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void layout();
+    void okStoresTheFields_data();
+    void okStoresTheFields();
+    void ringing_data();
+    void ringing();
+    void ringsOncePerArming();
+    void emptyFileStillDisarms();
+    void raisingLauncherKeepsBellArmedWithoutStackingRings();
+    void enterStoresWithoutTheFieldCheck();
+    void leavingAnIncompleteTimeIsRefused();
+
+private:
+    // Types into a field the way a user does: focus it (which selects all), then keys.
+    void type(QWidget* field, const QString& keys);
+    // Ticks once a second from `from` for `seconds` seconds; returns the seconds at which a launch happened.
+    QStringList tickThrough(const LocalDateTime& from, int seconds);
+
+    TApplication m_application;
+    QStringList m_boxes;
+    std::function<void()> m_whileBoxOpen;
+    FakeTimeSource m_clock;
+    std::unique_ptr<FakeExecPlatform> m_launcher;
+    std::unique_ptr<TForm1> m_form1;
+    std::unique_ptr<TForm4> m_form4;
+};
+
+void TestUnit4::initTestCase()
+{
+    m_application.setTitle(QStringLiteral("Tavrin"));
+}
+
+void TestUnit4::init()
+{
+    ResetSharedSettings();
+    QLocale::setDefault(QLocale::c());
+    m_boxes.clear();
+    m_whileBoxOpen = nullptr;
+    TApplication::setErrorBoxFunction([this](const QString&, const QString& message) {
+        m_boxes << message;
+        if (m_whileBoxOpen) {
+            m_whileBoxOpen();
+        }
+    });
+    m_clock.set({ 2026, 12, 15, 12, 0, 0, 5 });
+    m_launcher = std::make_unique<FakeExecPlatform>();
+    m_form1 = std::make_unique<TForm1>(m_clock, *m_launcher);
+    Form1 = m_form1.get();
+    m_form4 = std::make_unique<TForm4>();
+    Form4 = m_form4.get();
+    m_form4->Show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form4.get()));
+}
+
+void TestUnit4::cleanup()
+{
+    m_form4.reset();
+    m_form1.reset();
+    TApplication::resetErrorBoxFunction();
+}
+
+void TestUnit4::type(QWidget* field, const QString& keys)
+{
+    field->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    QTest::keyClicks(field, keys);
+}
+
+QStringList TestUnit4::tickThrough(const LocalDateTime& from, int seconds)
+{
+    m_clock.set(from);
+    QStringList rung;
+    for (int i = 0; i < seconds; ++i) {
+        const std::size_t before = m_launcher->shellExRequests.size();
+        m_form1->Timer1Timer();
+        if (m_launcher->shellExRequests.size() != before) {
+            rung << m_form1->Label1->text();
+        }
+        m_clock.advanceSeconds(1);
+    }
+    return rung;
+}
+
+void TestUnit4::layout()
+{
+    TForm4& form = *m_form4;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Bell"));
+    QCOMPARE(form.size(), QSize(273, 234));
+    QCOMPARE(form.GroupBox1->title(), QStringLiteral("Ring the Bell"));
+    QCOMPARE(form.GroupBox2->title(), QStringLiteral("Bell"));
+    QCOMPARE(form.MaskEdit1->Text(), QStringLiteral("  :  :  "));
+    QCOMPARE(form.MaskEdit2->Text(), QStringLiteral("@    "));
+    QVERIFY(form.RadioButton1->isChecked());
+    QVERIFY(form.RadioButton4->isChecked());
+    QCOMPARE(form.RadioButton3->parentWidget(), form.GroupBox2);
+    QCOMPARE(form.RadioButton1->parentWidget(), &form);
+    QCOMPARE(form.Label2->text(), QStringLiteral("e.g. C:\\windows\\desktop\\morning.mp3"));
+    QCOMPARE(form.defaultButton(), form.BitBtn1);
+    QCOMPARE(QApplication::focusWidget(), form.MaskEdit1);
+    // The two pairs exclude each other only within their own parent.
+    form.RadioButton2->setChecked(true);
+    form.RadioButton3->setChecked(true);
+    QVERIFY(!form.RadioButton1->isChecked());
+    QVERIFY(!form.RadioButton4->isChecked());
+    QVERIFY(form.RadioButton2->isChecked());
+}
+
+void TestUnit4::okStoresTheFields_data()
+{
+    QTest::addColumn<QString>("timeKeys");
+    QTest::addColumn<QString>("beatKeys");
+    QTest::addColumn<bool>("byBeat");
+    QTest::addColumn<QString>("alarmTime");
+    QTest::addColumn<QString>("alarmBeat");
+    QTest::newRow("untouched") << ""
+                               << "" << false << "  :  :  "
+                               << "   ";
+    QTest::newRow("time in full") << "073000"
+                                  << "" << false << "07:30:00"
+                                  << "   ";
+    QTest::newRow("first hour position empty") << "7:30:00"
+                                               << "" << false << " 7:30:00"
+                                               << "   ";
+    QTest::newRow("beat of three digits") << ""
+                                          << "500" << true << "  :  :  "
+                                          << "500";
+    QTest::newRow("beat of two digits") << ""
+                                        << "50" << true << "  :  :  "
+                                        << "50 ";
+}
+
+void TestUnit4::okStoresTheFields()
+{
+    QFETCH(QString, timeKeys);
+    QFETCH(QString, beatKeys);
+    QFETCH(bool, byBeat);
+    if (!timeKeys.isEmpty()) {
+        type(m_form4->MaskEdit1, timeKeys);
+    }
+    if (!beatKeys.isEmpty()) {
+        type(m_form4->MaskEdit2, beatKeys);
+    }
+    (byBeat ? m_form4->RadioButton2 : m_form4->RadioButton1)->setChecked(true);
+    m_form4->RadioButton3->setChecked(true);
+    type(m_form4->Edit1, QStringLiteral("/tmp/morning.ogg"));
+    m_form4->BitBtn1->click();
+    QVERIFY(m_boxes.isEmpty());
+    QTEST(QString::fromStdString(AlarmTime), "alarmTime");
+    QTEST(QString::fromStdString(AlarmBeat), "alarmBeat");
+    QCOMPARE(AlarmByBeat, byBeat);
+    QVERIFY(BellOn);
+    QCOMPARE(AlarmFile, std::string("/tmp/morning.ogg"));
+    QVERIFY(m_form4->isHidden());
+    QVERIFY(!m_form1->isVisible()); // the main window is not brought forward
+}
+
+void TestUnit4::ringing_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("byBeat");
+    QTest::addColumn<QString>("alarm"); // as stored by OK
+    QTest::addColumn<int>("fromHour");
+    QTest::addColumn<int>("fromMinute");
+    QTest::addColumn<int>("fromSecond");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QStringList>("rungAt");
+
+    QTest::newRow("clock time rings once at its second")
+        << "C" << 0 << false << "07:30:00" << 7 << 29 << 57 << 8 << QStringList { "07:30:00" };
+    QTest::newRow("untouched time field never rings")
+        << "C" << 0 << false << "  :  :  " << 0 << 0 << 0 << 120 << QStringList {};
+    QTest::newRow("first hour position empty rings")
+        << "C" << 0 << false << " 7:30:00" << 7 << 29 << 58 << 4 << QStringList { "07:30:00" };
+    QTest::newRow("clock time compares the local clock, not BMT")
+        << "C" << 5 << false << "07:30:00" << 7 << 29 << 58 << 4 << QStringList { "07:30:00" };
+    QTest::newRow("12-hour locale still rings")
+        << "en_US" << 0 << false << "19:30:00" << 19 << 29 << 58 << 4 << QStringList { "7:30:00 PM" };
+    QTest::newRow("locale separator") << "fi_FI" << 0 << false << "07.30.00" << 7 << 29 << 58 << 4
+                                      << QStringList { "7.30.00" };
+    QTest::newRow("incomplete time never rings")
+        << "C" << 0 << false << "07:30:  " << 7 << 29 << 58 << 70 << QStringList {};
+    QTest::newRow("beat rings at the first tick of the beat")
+        << "C" << 0 << true << "500" << 11 << 59 << 58 << 90 << QStringList { "12:00:00" };
+    QTest::newRow("two digits ring") << "C" << 0 << true << "50 " << 1 << 11 << 58 << 4 << QStringList { "01:12:00" };
+    QTest::newRow("leading zero rings") << "C" << 0 << true << "050" << 1 << 11 << 58 << 4
+                                        << QStringList { "01:12:00" };
+    QTest::newRow("beat follows BMT") << "C" << 1 << true << "500" << 10 << 59 << 58 << 4 << QStringList { "11:00:00" };
+    QTest::newRow("blank beat field never rings") << "C" << 0 << true << "   " << 0 << 0 << 0 << 100 << QStringList {};
+    QTest::newRow("offset beyond a day never matches")
+        << "C" << 30 << true << "083" << 19 << 59 << 58 << 100 << QStringList {};
+}
+
+void TestUnit4::ringing()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, offset);
+    QFETCH(bool, byBeat);
+    QFETCH(QString, alarm);
+    QFETCH(int, fromHour);
+    QFETCH(int, fromMinute);
+    QFETCH(int, fromSecond);
+    QFETCH(int, seconds);
+    m_form1->setLocale(QLocale(locale));
+    BmtOffset = offset;
+    AlarmByBeat = byBeat;
+    (byBeat ? AlarmBeat : AlarmTime) = alarm.toStdString();
+    AlarmFile = "/home/user/wake up.ogg";
+    BellOn = true;
+    const QStringList rung = tickThrough({ 2026, 12, 15, fromHour, fromMinute, fromSecond, 5 }, seconds);
+    QTEST(rung, "rungAt");
+    if (!rung.isEmpty()) {
+        const FakeExecPlatform::ShellExRequest& request = m_launcher->shellExRequests.front();
+        QCOMPARE(request.verb, std::string("open"));
+        QCOMPARE(request.file, AlarmFile);
+        QCOMPARE(request.params, std::string());
+        QCOMPARE(request.dir, std::string("c:\\"));
+        QCOMPARE(request.show, 5);
+        QCOMPARE(request.wnd, m_application.Handle());
+        QCOMPARE(m_launcher->closedHandles, m_launcher->launchedHandles);
+        QVERIFY(!BellOn);
+        QVERIFY(m_form1->Shape1->isHidden()); // gone at the tick after the ring
+    } else {
+        QVERIFY(BellOn);
+        QVERIFY(!m_form1->Shape1->isHidden());
+    }
+    QVERIFY(m_boxes.isEmpty());
+}
+
+// A beat lasts 86.4 seconds: the bell rings at its first tick, then stays quiet unless armed again.
+void TestUnit4::ringsOncePerArming()
+{
+    type(m_form4->MaskEdit2, QStringLiteral("500"));
+    m_form4->RadioButton2->setChecked(true);
+    m_form4->RadioButton3->setChecked(true);
+    m_form4->BitBtn1->click();
+    QCOMPARE(tickThrough({ 2026, 12, 15, 12, 0, 0, 5 }, 10), QStringList { "12:00:00" });
+    QVERIFY(m_form4->RadioButton3->isChecked()); // the dialog still says "on"
+    m_form4->Show();
+    m_form4->BitBtn1->click(); // armed again within the same beat
+    QVERIFY(BellOn);
+    QCOMPARE(tickThrough({ 2026, 12, 15, 12, 0, 20, 5 }, 3), QStringList { "12:00:20" });
+}
+
+void TestUnit4::emptyFileStillDisarms()
+{
+    AlarmTime = "12:00:00";
+    AlarmFile.clear();
+    BellOn = true;
+    m_launcher->shellExSucceeds = false;
+    QCOMPARE(tickThrough({ 2026, 12, 15, 12, 0, 0, 5 }, 2), QStringList { "12:00:00" });
+    QCOMPARE(m_launcher->shellExRequests.front().file, std::string());
+    QVERIFY(!BellOn);
+}
+
+// While the launcher's error box is open its loop keeps ticking; those ticks must not start a
+// second ring. Once the box is closed, the bell is still armed and the next match tries again.
+void TestUnit4::raisingLauncherKeepsBellArmedWithoutStackingRings()
+{
+    AlarmByBeat = true;
+    AlarmBeat = "500";
+    AlarmFile = "/tmp/x.weird";
+    BellOn = true;
+    m_launcher->raiseOnNextLaunch("Ungültiger Datentyp für ''");
+    int nestedTicks = 0;
+    m_whileBoxOpen = [this, &nestedTicks] {
+        for (int i = 0; i < 3; ++i) {
+            m_clock.advanceSeconds(1);
+            m_form1->Timer1Timer();
+            ++nestedTicks;
+        }
+        QVERIFY(!m_form1->Shape1->isHidden());
+    };
+    m_clock.set({ 2026, 12, 15, 12, 0, 0, 5 });
+    m_form1->Timer1Timer();
+    m_whileBoxOpen = nullptr;
+    QCOMPARE(nestedTicks, 3);
+    QCOMPARE(m_boxes, QStringList(QStringLiteral("Ungültiger Datentyp für ''")));
+    QCOMPARE(m_launcher->shellExRequests.size(), std::size_t { 1 });
+    QVERIFY(m_launcher->closedHandles.empty());
+    QVERIFY(BellOn);
+
+    m_clock.advanceSeconds(1);
+    m_form1->Timer1Timer();
+    QCOMPARE(m_launcher->shellExRequests.size(), std::size_t { 2 });
+    QCOMPARE(m_launcher->closedHandles.size(), std::size_t { 1 });
+    QVERIFY(!BellOn);
+    m_boxes.clear();
+}
+
+void TestUnit4::enterStoresWithoutTheFieldCheck()
+{
+    type(m_form4->MaskEdit1, QStringLiteral("0730"));
+    m_form4->RadioButton3->setChecked(true);
+    QTest::keyClick(m_form4->MaskEdit1, Qt::Key_Return);
+    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_form4->isHidden());
+    QCOMPARE(AlarmTime, std::string("07:30:  "));
+    QVERIFY(BellOn);
+}
+
+void TestUnit4::leavingAnIncompleteTimeIsRefused()
+{
+    type(m_form4->MaskEdit1, QStringLiteral("0730"));
+    QTest::keyClick(m_form4->MaskEdit1, Qt::Key_Tab);
+    QCOMPARE(m_boxes,
+             QStringList(QStringLiteral(
+                 "Ungültiger Eingabewert. Benutzen Sie die ESC-Taste, um die Änderungen rückgängig zu machen.")));
+    QTRY_COMPARE(QApplication::focusWidget(), m_form4->MaskEdit1);
+    m_boxes.clear();
+}
+
+QTEST_MAIN(TestUnit4)
+#include "tst_unit4.moc"
