@@ -18,12 +18,10 @@ fi
 work=$(mktemp -d)
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 $((800 * scale))x$((600 * scale))x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
-# A light grey desktop so the window's edges show.
-xsetroot -solid '#c8ccd0' 2>/dev/null || true
 
 shoot() { # shoot NAME MODE-KEYS...
     local name=$1
@@ -46,7 +44,11 @@ shoot() { # shoot NAME MODE-KEYS...
         xdotool mousemove 0 0
     fi
     sleep 1.5
-    import -window "$id" "$work/$name.png"
+    # Cut from the whole screen: without a window manager a window grab can miss regions the popup covered.
+    local geometry
+    geometry=$(xwininfo -id "$id" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+" x "+" y}')
+    import -window root -crop "$geometry" +repage "$work/$name.png"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
 }
@@ -54,6 +56,6 @@ shoot() { # shoot NAME MODE-KEYS...
 shoot digital
 shoot analog Down Down Return
 mkdir -p docs
-cp "$work/digital.png" "$work/analog.png" /tmp/; convert "$work/digital.png" "$work/analog.png" -background "#c8ccd0" -gravity north +append \
+convert "$work/digital.png" -size 16x1 xc:"#c8ccd0" "$work/analog.png" -background "#c8ccd0" -gravity north +append \
     -bordercolor '#c8ccd0' -border 12 "$out"
 echo "wrote $out"
