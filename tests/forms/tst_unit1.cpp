@@ -27,6 +27,7 @@ private slots:
     void localeFormats();
     void localeChangeIsPickedUp();
     void everySecondHandledOnceUnderJitter();
+    void clockChangesShowAtTheNextTick();
     void modesSwitchHeightAndChecks();
     void menuOpensAnywhereAndHasTwoColumns();
     void hintOnEveryControl();
@@ -220,6 +221,26 @@ void TestUnit1::everySecondHandledOnceUnderJitter()
         QCOMPARE(text, expected.toString(QStringLiteral("HH:mm:ss")));
         expected = expected.addSecs(1);
     }
+}
+
+// The local clock jumps when daylight saving starts or ends or the user sets it: the next tick shows
+// the new time at once, even when it is one already shown before.
+void TestUnit1::clockChangesShowAtTheNextTick()
+{
+    FakeTimeSource clock({2026, 10, 25, 2, 59, 59, 5});
+    FakeExecPlatform launcher;
+    TForm1 form(clock, launcher);
+    form.Timer1Timer();
+    QCOMPARE(form.Label1->text(), QStringLiteral("02:59:59"));
+    clock.advanceSeconds(1 - 3600); // back to 02:00:00
+    form.Timer1Timer();
+    QCOMPARE(form.Label1->text(), QStringLiteral("02:00:00"));
+    QCOMPARE(form.Label2->text(), QStringLiteral("Internet Time @ 83"));
+    clock.set({2026, 3, 29, 3, 0, 0, 5}); // forward an hour
+    form.Timer1Timer();
+    QCOMPARE(form.Label1->text(), QStringLiteral("03:00:00"));
+    QCOMPARE(form.Label3->text(), QStringLiteral("Date: 2026-03-29"));
+    QVERIFY(form.Timer1->isActive());
 }
 
 void TestUnit1::modesSwitchHeightAndChecks()
