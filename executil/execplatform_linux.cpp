@@ -65,65 +65,41 @@ std::string mappedDirectory(const std::string& dir)
     return dir;
 }
 
-class SpawnActions
+// A posix_spawn helper object, destroyed on every path once its init succeeded.
+template<class T, int (*Init)(T*), int (*Destroy)(T*)>
+class SpawnObject
 {
 public:
-    SpawnActions()
+    SpawnObject()
     {
-        m_ok = ::posix_spawn_file_actions_init(&m_actions) == 0;
+        m_ok = Init(&m_object) == 0;
     }
-    ~SpawnActions()
+    ~SpawnObject()
     {
         if (m_ok) {
-            ::posix_spawn_file_actions_destroy(&m_actions);
+            Destroy(&m_object);
         }
     }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
+    SpawnObject(const SpawnObject&) = delete;
+    SpawnObject& operator=(const SpawnObject&) = delete;
 
     bool ok() const
     {
         return m_ok;
     }
-    posix_spawn_file_actions_t* get()
+    T* get()
     {
-        return &m_actions;
+        return &m_object;
     }
 
 private:
-    posix_spawn_file_actions_t m_actions;
+    T m_object;
     bool m_ok = false;
 };
 
-class SpawnAttributes
-{
-public:
-    SpawnAttributes()
-    {
-        m_ok = ::posix_spawnattr_init(&m_attributes) == 0;
-    }
-    ~SpawnAttributes()
-    {
-        if (m_ok) {
-            ::posix_spawnattr_destroy(&m_attributes);
-        }
-    }
-    SpawnAttributes(const SpawnAttributes&) = delete;
-    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-
-    bool ok() const
-    {
-        return m_ok;
-    }
-    posix_spawnattr_t* get()
-    {
-        return &m_attributes;
-    }
-
-private:
-    posix_spawnattr_t m_attributes;
-    bool m_ok = false;
-};
+using SpawnActions
+    = SpawnObject<posix_spawn_file_actions_t, ::posix_spawn_file_actions_init, ::posix_spawn_file_actions_destroy>;
+using SpawnAttributes = SpawnObject<posix_spawnattr_t, ::posix_spawnattr_init, ::posix_spawnattr_destroy>;
 
 // Starts the opener with the file as its one argument, never through a shell. 0 when it does not start.
 pid_t spawnOpener(const std::string& file, const std::string& dir)
