@@ -13,6 +13,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Tavrin"));
     TApplication application;
     application.setTitle(QStringLiteral("Tavrin"));
     QApplication::setWindowIcon(GlobeIcon());

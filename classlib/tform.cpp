@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tform.h"
 
+#include "accessibility.h"
+
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,6 +11,8 @@
 TForm::TForm(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
+    // Before anything asks for this window's accessible interface, so it is made as a window.
+    InstallClassLibAccessibility();
     setFont(formFont());
     setAttribute(Qt::WA_DeleteOnClose, false);
 }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "tgauge.h"
 
+#include "accessibility.h"
 #include "gauge.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 #include <algorithm>
@@ -25,6 +27,7 @@ TGauge::TGauge(QWidget* parent) : QWidget(parent)
     // paintEvent covers every pixel, so Qt need not clear the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     updateFrame();
+    InstallClassLibAccessibility();
 }
 
 TGauge::~TGauge() = default;
@@ -71,6 +74,11 @@ void TGauge::setProgress(int value)
     }
     m_progress = value;
     emit progressChanged(value);
+    // Screen readers follow the value itself, not just the painted percent.
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, value);
+        QAccessible::updateAccessibility(&event);
+    }
     updatePercent();
 }
 

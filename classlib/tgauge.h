@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A pie gauge: a disc that fills clockwise from 12 o'clock in whole percent of its range.
+// A pie gauge: a disc that fills clockwise from 12 o'clock in whole percent of its range. Assistive
+// technology sees a read-only progress bar whose value is progress in minValue..maxValue; its name is the
+// accessible name or, failing that, the text of the label whose buddy it is.
 #pragma once
 
 #include <QColor>

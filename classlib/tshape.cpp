@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tshape.h"
 
+#include "accessibility.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 TShape::TShape(QWidget* parent) : QWidget(parent)
 {
     updateOutline();
+    InstallClassLibAccessibility();
 }
 
 TShape::~TShape() = default;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A plain filled figure (rectangle, ellipse or circle) with an outline, drawn over its parent.
+// A plain filled figure (rectangle, ellipse or circle) with an outline, drawn over its parent. Assistive
+// technology sees a picture; what it means goes in the accessible name.
 #pragma once
 
 #include <QColor>

@@ -69,6 +69,10 @@ TForm1::TForm1(TimeSource& clock, ExecPlatform& launcher, QWidget* parent)
     Shape1->setBrushColor(Qt::red);
     Shape1->setPenColor(Qt::red);
     Shape1->hide();
+    Shape1->setAccessibleName(QStringLiteral("Bell armed"));
+    // The dial takes its accessible name from the Internet Time line, so the two never disagree and
+    // the dial costs the tick nothing extra.
+    Label2->setBuddy(Gauge1);
 
     // One-shot, re-armed by every tick for just past the next whole second: a free-running 1000 ms
     // timer drifts against the clock and now and then skips or repeats a second.

@@ -27,6 +27,8 @@ TForm2::TForm2(QWidget* parent) : TForm(parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(10, 48, 57, 21);
     Edit1->setText(QStringLiteral("0"));
+    Edit1->setAccessibleName(QStringLiteral("Time difference to BMT"));
+    Edit1->setAccessibleDescription(QStringLiteral("Whole hours; Central Europe is 0"));
     BitBtn1 = new TBitBtn(this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(10, 80, 75, 25);

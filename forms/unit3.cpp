@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "unit3.h"
 
+#include "accessibility.h"
 #include "executil.h"
 #include "tapplication.h"
 #include "tbitbtn.h"
@@ -52,9 +53,10 @@ QLabel* makeLink(QWidget* parent, const char* name, const QRect& geometry, const
 }
 
 // The sponsor's 71 x 41 logo: a clock disc and a pulse line on a teal badge.
-QPixmap sponsorLogo()
+QPixmap sponsorLogo(qreal pixelRatio)
 {
-    QImage image(71, 41, QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(71, 41) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -120,12 +122,12 @@ TForm3::TForm3(ExecPlatform& launcher, QWidget* parent) : TForm(parent), m_launc
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(8, 120, 55, 25);
     setDefaultButton(BitBtn1);
-    // The only control that takes the focus, so it is the first (and only) tab stop.
+    // The first tab stop; only the links come after it.
     BitBtn1->setFocus();
 
     Label9 = makeLabel(this, "Label9", QRect(72, 124, 103, 13), QStringLiteral("Tavrin is powered by"));
     Image1 = makeLabel(this, "Image1", QRect(184, 108, 73, 43), QString());
-    Image1->setPixmap(sponsorLogo());
+    Image1->setPixmap(sponsorLogo(devicePixelRatio()));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setAccessibleName(QStringLiteral("Sponsor logo"));
@@ -137,6 +139,21 @@ TForm3::TForm3(ExecPlatform& launcher, QWidget* parent) : TForm(parent), m_launc
     addClickable(Label8, &TForm3::Label8Click, &TForm3::Label8MouseMove);
     addClickable(Label12, &TForm3::Label12Click, &TForm3::Label12MouseMove);
     addClickable(Image1, &TForm3::Image1Click);
+
+    // The links can be reached and opened from the keyboard too: after OK, top to bottom. The logo is
+    // left out; its address is the last link's.
+    MakeLinkLabel(Label8, [this] { Label8Click(); });
+    MakeLinkLabel(Label7, [this] { Label7Click(); });
+    MakeLinkLabel(Label6, [this] { Label6Click(); });
+    MakeLinkLabel(Label12, [this] { Label12Click(); });
+    setTabOrder(BitBtn1, Label8);
+    setTabOrder(Label8, Label7);
+    setTabOrder(Label7, Label6);
+    setTabOrder(Label6, Label12);
+    Label8->setAccessibleDescription(QStringLiteral("Opens an article on decimal time in the web browser"));
+    Label7->setAccessibleDescription(QStringLiteral("Writes an email to the Tavrin authors"));
+    Label6->setAccessibleDescription(QStringLiteral("Opens the Tavrin homepage in the web browser"));
+    Label12->setAccessibleDescription(QStringLiteral("Opens the sponsor's page in the web browser"));
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
 }

@@ -40,12 +40,19 @@ TForm4::TForm4(QWidget* parent) : TForm(parent)
     RadioButton2 = place(new QRadioButton(this), "RadioButton2", 30, 74, 21, 17);
     MaskEdit2 = place(new TMaskEdit(this), "MaskEdit2", 52, 70, 50, 21);
     MaskEdit2->setEditMask(QStringLiteral("@ 999;1;_"));
+    // The radio buttons have no caption (the field beside each says what it is), so they are named here.
+    RadioButton1->setAccessibleName(QStringLiteral("Ring at a clock time"));
+    RadioButton2->setAccessibleName(QStringLiteral("Ring at an Internet Time beat"));
+    MaskEdit1->setAccessibleName(QStringLiteral("Clock time"));
+    MaskEdit2->setAccessibleName(QStringLiteral("Beat"));
     GroupBox2 = place(new QGroupBox(QStringLiteral("Bell"), this), "GroupBox2", 140, 12, 121, 105);
     RadioButton3 = place(new QRadioButton(QStringLiteral("on"), GroupBox2), "RadioButton3", 12, 26, 113, 17);
     RadioButton4 = place(new QRadioButton(QStringLiteral("off"), GroupBox2), "RadioButton4", 12, 64, 113, 17);
     RadioButton4->setChecked(true);
     Label1 = place(new QLabel(QStringLiteral("On Bell start"), this), "Label1", 12, 126, 57, 13);
     Edit1 = place(new TEdit(this), "Edit1", 12, 144, 217, 21);
+    Edit1->setAccessibleName(QStringLiteral("On Bell start"));
+    Edit1->setAccessibleDescription(QStringLiteral("File or program to open when the bell rings"));
     Label2
         = place(new QLabel(QStringLiteral("e.g. C:\\windows\\desktop\\morning.mp3"), this), "Label2", 12, 174, 185, 13);
     BitBtn1 = place(new TBitBtn(this), "BitBtn1", 12, 196, 71, 25);

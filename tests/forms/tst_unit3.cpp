@@ -109,7 +109,7 @@ void TestUnit3::window()
     QCOMPARE(form.font(), TForm::formFont());
     QCOMPARE(form.defaultButton(), static_cast<QAbstractButton*>(form.BitBtn1));
     QCOMPARE(textColor(form.Label11), Red);
-    QCOMPARE(form.Image1->pixmap().size(), QSize(71, 41));
+    QCOMPARE(form.Image1->pixmap().deviceIndependentSize(), QSizeF(71, 41));
 
     // The links keep their designed boxes: a long address is clipped, never widens its label.
     QCOMPARE(form.Label8->geometry(), QRect(232, 28, 115, 13));

@@ -1,0 +1,56 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Builds the Debian package from a build tree with CPack into a scratch folder, checks its control
+# fields and contents, and runs lintian, which must report no errors (warnings are allowed).
+# Exits 77 when a tool is missing (Debian: dpkg-dev, file, lintian).
+# Usage: deb.sh CPACK BUILD_DIR WORK_DIR
+set -eu
+cpack=$1
+build=$2
+work=$3
+
+missing=""
+command -v dpkg-shlibdeps >/dev/null 2>&1 || missing="$missing dpkg-dev"
+command -v file >/dev/null 2>&1 || missing="$missing file"
+command -v lintian >/dev/null 2>&1 || missing="$missing lintian"
+if [ -n "$missing" ]; then
+    echo "SKIP: missing tools (Debian:$missing)"
+    exit 77
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 \
+    || { cat "$work/cpack.log"; exit 1; }
+deb=$(ls "$work"/tavrin_*.deb)
+echo "built $(basename "$deb")"
+
+fail=0
+field() { dpkg-deb --field "$deb" "$1"; }
+# dpkg-shlibdeps must have run: without it the package would install without its libraries.
+depends=$(field Depends)
+echo "Depends: $depends"
+for lib in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6; do
+    case ", $depends" in
+    *", $lib "* | *", $lib,"* | *", $lib") ;;
+    *) echo "FAIL: Depends lacks $lib"; fail=1 ;;
+    esac
+done
+[ -n "$(field Maintainer)" ] || { echo "FAIL: no Maintainer"; fail=1; }
+[ "$(field Section)" = utils ] || { echo "FAIL: Section is not utils"; fail=1; }
+[ "$(field Version)" = 1.0 ] || { echo "FAIL: Version is not 1.0"; fail=1; }
+
+contents=$(dpkg-deb --contents "$deb")
+for path in ./usr/bin/tavrin ./usr/share/applications/org.example.Tavrin.desktop \
+    ./usr/share/metainfo/org.example.Tavrin.metainfo.xml \
+    ./usr/share/icons/hicolor/scalable/apps/org.example.Tavrin.svg \
+    ./usr/share/icons/hicolor/48x48/apps/org.example.Tavrin.png \
+    ./usr/share/doc/tavrin/copyright ./usr/share/doc/tavrin/changelog.gz; do
+    echo "$contents" | grep -q " $path\$" || { echo "FAIL: the package lacks $path"; fail=1; }
+done
+
+# Errors fail the run; warnings and notes are only shown.
+lintian --fail-on error --tag-display-limit 0 "$deb" || { echo "FAIL: lintian reports errors"; fail=1; }
+
+rm -rf "$work"
+exit $fail
