@@ -23,12 +23,19 @@ fail() {
     exit 1
 }
 
-for tool in Xvfb xdotool xwininfo faketime; do
+for tool in Xvfb xdotool xwininfo; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
 done
+# Preloaded directly: the faketime wrapper runs the program as its child (a kill stops only the wrapper)
+# and leaves its semaphore and shared memory in /dev/shm when killed.
+libfaketime=""
+for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+    [ -e "$candidate" ] && { libfaketime=$candidate; break; }
+done
+[ -n "$libfaketime" ] || { echo "SKIP: libfaketime missing"; exit 77; }
 
 # A display of our own; -displayfd picks a free number and tells it once the server is ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -48,7 +55,7 @@ chmod +x "$work/bin/xdg-open"
 
 start_clock() { # start_clock "YYYY-MM-DD hh:mm:ss"
     env PATH="$work/bin:$PATH" LC_ALL=C LANG=C TZ=UTC QT_QPA_PLATFORM=xcb FAKETIME_DONT_FAKE_MONOTONIC=1 \
-        faketime -f "@$1" "$tavrin" >"$work/app.log" 2>&1 &
+        LD_PRELOAD="$libfaketime" FAKETIME="@$1" "$tavrin" >"$work/app.log" 2>&1 &
     app_pid=$!
 }
 
