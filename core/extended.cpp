@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "extended.h"
 
+#include <bit>
+
 namespace {
 
 // Just enough of an unsigned 128-bit integer; spelled out because not every compiler has one.
@@ -21,11 +23,7 @@ U128 mul64(std::uint64_t a, std::uint64_t b)
 
 int bitLength(const U128& v)
 {
-    int length = 0;
-    for (std::uint64_t word = v.hi ? v.hi : v.lo; word; word >>= 1) {
-        ++length;
-    }
-    return v.hi ? length + 64 : length;
+    return v.hi ? 64 + static_cast<int>(std::bit_width(v.hi)) : static_cast<int>(std::bit_width(v.lo));
 }
 
 U128 shiftLeft(const U128& v, int n)
@@ -126,10 +124,7 @@ Extended round(bool negative, const U128& magnitude, int exponent, int bits, Rou
         }
     }
     // Normalize so the top bit of the 64-bit significand is set.
-    int keptLength = 0;
-    for (std::uint64_t word = kept; word; word >>= 1) {
-        ++keptLength;
-    }
+    const int keptLength = static_cast<int>(std::bit_width(kept));
     return Extended { negative, keptExponent - (64 - keptLength), kept << (64 - keptLength) };
 }
 

@@ -28,8 +28,8 @@ void appendNumber(std::string& out, int value, int minDigits)
 
 std::string FormatLongTime(const LongTimeFormat& format, const LocalDateTime& time)
 {
+    // No reserve: every format fits the string's own 15-byte buffer, so the text costs no allocation.
     std::string out;
-    out.reserve(16);
     const bool twelveHour = format.marker != LongTimeFormat::Marker::None;
     const std::string& marker = time.hour < 12 ? format.amText : format.pmText;
     if (format.marker == LongTimeFormat::Marker::Leading) {

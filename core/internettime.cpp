@@ -3,6 +3,8 @@
 
 #include "extended.h"
 
+#include <array>
+
 namespace {
 
 // 1/60 and 25/36 (beats per minute) as the nearest 80-bit values: the first a little above, the
@@ -31,6 +33,20 @@ int digitValue(char c, bool hex)
     return -1;
 }
 
+// Second * (1/60) rounded to 64 bits. Computed once for the 60 seconds of a minute, which is all
+// that a clock text holds; any other field value takes the full multiplication.
+Extended secondsAsMinutes(int second)
+{
+    static const std::array<Extended, 60> table = [] {
+        std::array<Extended, 60> values;
+        for (int s = 0; s < 60; ++s) {
+            values[s] = Multiply(Extended::fromInt(s), K1);
+        }
+        return values;
+    }();
+    return second >= 0 && second < 60 ? table[second] : Multiply(Extended::fromInt(second), K1);
+}
+
 } // namespace
 
 int ReadTimeField(std::string_view text, std::size_t position)
@@ -39,6 +55,11 @@ int ReadTimeField(std::string_view text, std::size_t position)
         return 0;
     }
     const std::string_view field = text.substr(position - 1, 2);
+    // Two plain digits, as in every text the clock itself makes: the general reading below gives
+    // the same number.
+    if (field.size() == 2 && digitValue(field[0], false) >= 0 && digitValue(field[1], false) >= 0) {
+        return (field[0] - '0') * 10 + (field[1] - '0');
+    }
     std::size_t i = 0;
     while (i < field.size() && field[i] == ' ') {
         ++i;
@@ -90,10 +111,10 @@ TInternetTime ComputeInternetTime(std::string_view timeText, std::int32_t bmtOff
     t.MinuteOfDay = wrap(std::int64_t { hour } * 60 + t.Minute);
 
     // Minutes of the day with the seconds as a fraction, stored as a 6-byte real; then beats.
-    const Extended minutes
-        = StoreReal48(Add(Extended::fromInt(t.MinuteOfDay), Multiply(Extended::fromInt(t.Second), K1)));
-    const Extended beats = StoreReal48(Extended::fromInt(Truncate(Multiply(minutes, K2))));
-    // Whole already, so rounding to an integer only changes the type; |beats| < 2^31 by construction.
-    t.Beat = wrap(Truncate(beats));
+    const Extended minutes = StoreReal48(Add(Extended::fromInt(t.MinuteOfDay), secondsAsMinutes(t.Second)));
+    const std::int64_t wholeBeats = Truncate(Multiply(minutes, K2));
+    // The runtime stores the whole number as a 6-byte real and rounds it to an integer; both are exact
+    // below 2^40, and |beats| < 2^31 by construction, so only the type changes.
+    t.Beat = wrap(wholeBeats);
     return t;
 }

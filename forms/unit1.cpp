@@ -52,6 +52,11 @@ TForm1::TForm1(TimeSource& clock, ExecPlatform& launcher, QWidget* parent)
     Label1 = makeLabel(this, "Label1", 8, 8);
     Label2 = makeLabel(this, "Label2", 8, 32);
     Label3 = makeLabel(this, "Label3", 8, 56);
+    // The changing lines get one line's height and the rest of the window's width once, so a new
+    // text is never measured: sizing a label to its text lays the text out three times over.
+    for (QLabel* label : { Label1, Label2, Label3 }) {
+        label->resize(width() - label->x(), label->fontMetrics().height());
+    }
     Gauge1 = new TGauge(this);
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
     Gauge1->setGeometry(32, 98, 57, 57);
@@ -142,7 +147,6 @@ void TForm1::updateLabel(QLabel* label, std::string& shown, const std::string& t
     }
     shown = text;
     label->setText(QString::fromStdString(text));
-    label->adjustSize();
 }
 
 void TForm1::Timer1Timer()
@@ -162,10 +166,12 @@ void TForm1::Timer1Timer()
         const TInternetTime time = ComputeInternetTime(Format24HourTime(now), BmtOffset);
         Gauge1->setProgress(time.Beat);
         updateLabel(Label1, m_label1Text, FormatLongTime(m_timeFormat, now));
-        updateLabel(Label2, m_label2Text, "Internet Time @ " + IntToStr(time.Beat));
+        m_nextText.assign("Internet Time @ ").append(IntToStr(time.Beat));
+        updateLabel(Label2, m_label2Text, m_nextText);
         int year = now.year, month = now.month, day = now.day;
         AddDays(year, month, day, time.DayShift);
-        updateLabel(Label3, m_label3Text, "Date: " + FormatShortDate(m_datePattern, year, month, day));
+        m_nextText.assign("Date: ").append(FormatShortDate(m_datePattern, year, month, day));
+        updateLabel(Label3, m_label3Text, m_nextText);
 
         if (BellOn) {
             Shape1->show();

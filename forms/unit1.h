@@ -82,6 +82,8 @@ private:
     std::string m_label1Text;
     std::string m_label2Text;
     std::string m_label3Text;
+    // Where a label's next text is put together; keeps its capacity, so a tick allocates nothing.
+    std::string m_nextText;
 };
 
 extern TForm1* Form1;

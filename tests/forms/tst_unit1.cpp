@@ -180,7 +180,16 @@ void TestUnit1::localeFormats()
     QCOMPARE(form.Label2->text(), QStringLiteral("Internet Time @ 795"));
     QTEST(form.Label3->text(), "date");
     for (QLabel* label : { form.Label1, form.Label2, form.Label3 }) {
-        QVERIFY2(label->geometry().right() < form.width(), qPrintable(label->text()));
+        QVERIFY2(label->x() + label->fontMetrics().horizontalAdvance(label->text()) <= form.width(),
+                 qPrintable(label->text()));
+    }
+    // The widest values of a day: the last beat, a two-digit 12-hour time, a two-digit day and month.
+    clock.set({ 2026, 12, 31, 23, 59, 59, 5 });
+    form.Timer1Timer();
+    QCOMPARE(form.Label2->text(), QStringLiteral("Internet Time @ 999"));
+    for (QLabel* label : { form.Label1, form.Label2, form.Label3 }) {
+        QVERIFY2(label->x() + label->fontMetrics().horizontalAdvance(label->text()) <= form.width(),
+                 qPrintable(label->text()));
     }
 }
 
@@ -227,7 +236,7 @@ void TestUnit1::everySecondHandledOnceUnderJitter()
 // the new time at once, even when it is one already shown before.
 void TestUnit1::clockChangesShowAtTheNextTick()
 {
-    FakeTimeSource clock({2026, 10, 25, 2, 59, 59, 5});
+    FakeTimeSource clock({ 2026, 10, 25, 2, 59, 59, 5 });
     FakeExecPlatform launcher;
     TForm1 form(clock, launcher);
     form.Timer1Timer();
@@ -236,7 +245,7 @@ void TestUnit1::clockChangesShowAtTheNextTick()
     form.Timer1Timer();
     QCOMPARE(form.Label1->text(), QStringLiteral("02:00:00"));
     QCOMPARE(form.Label2->text(), QStringLiteral("Internet Time @ 83"));
-    clock.set({2026, 3, 29, 3, 0, 0, 5}); // forward an hour
+    clock.set({ 2026, 3, 29, 3, 0, 0, 5 }); // forward an hour
     form.Timer1Timer();
     QCOMPARE(form.Label1->text(), QStringLiteral("03:00:00"));
     QCOMPARE(form.Label3->text(), QStringLiteral("Date: 2026-03-29"));

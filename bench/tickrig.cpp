@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+#include "tickrig.h"
+
+#include "settings.h"
+#include "tapplication.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+PaintCounter::PaintCounter(QWidget* root)
+{
+    m_counts.emplace_back(root, 0);
+    root->installEventFilter(this);
+    for (QWidget* child : root->findChildren<QWidget*>()) {
+        m_counts.emplace_back(child, 0);
+        child->installEventFilter(this);
+    }
+}
+
+int PaintCounter::count(const QWidget* widget) const
+{
+    for (const auto& [w, n] : m_counts) {
+        if (w == widget) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+int PaintCounter::total() const
+{
+    int sum = 0;
+    for (const auto& entry : m_counts) {
+        sum += entry.second;
+    }
+    return sum;
+}
+
+const std::vector<std::pair<const QWidget*, int>>& PaintCounter::table() const
+{
+    return m_counts;
+}
+
+bool PaintCounter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint) {
+        for (auto& entry : m_counts) {
+            if (entry.first == watched) {
+                ++entry.second;
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+TickRig::TickRig(Mode mode, bool shown) : m_form(m_clock, m_launcher), m_paints(&m_form)
+{
+    if (mode == Mode::Analog) {
+        m_form.Mode21Click();
+    }
+    if (shown) {
+        m_form.show();
+        // Expose and first paint belong to start-up, not to the ticks that follow.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
+void TickRig::tick()
+{
+    m_clock.advanceSeconds(1);
+    m_form.Timer1Timer();
+}
+
+void TickRig::flushPaints()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+TForm1& TickRig::form()
+{
+    return m_form;
+}
+
+const PaintCounter& TickRig::paints() const
+{
+    return m_paints;
+}
+
+void PrepareRigEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
+
+void PrepareRigApplication()
+{
+    ResetSharedSettings();
+    TApplication::setErrorBoxFunction([](const QString& caption, const QString& message) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(message));
+        std::abort();
+    });
+}

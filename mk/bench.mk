@@ -1,0 +1,27 @@
+# SPDX-License-Identifier: MIT
+# `make bench`: the clock side by side with xclock and a bare Qt clock under one private X server,
+# then the micro-benchmarks; the report goes to $(BUILD)/bench.md. BENCH_SECONDS sets the wall time
+# of the side-by-side run, BENCH_STARTS the start-ups per program behind the exec-to-mapped median.
+BENCH_SECONDS ?= 60
+BENCH_STARTS ?= 3
+BENCH_PACKAGES := x11-apps xvfb xauth x11-utils xdotool valgrind libbenchmark-dev pkg-config libxcb1-dev \
+                  libxcb-damage0-dev
+
+.PHONY: bench bench-deps
+
+bench-deps: deps
+	@missing=""; for p in $(BENCH_PACKAGES); do \
+	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends \
+	    -o DPkg::Lock::Timeout=300 $$missing; \
+	fi
+
+# Configured again on purpose: Google Benchmark may have arrived just now, after the cache was made.
+bench: bench-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_WERROR=ON -DTAVRIN_BUILD_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS) --target tavrin_bench_all
+	bench/run-bench.sh --build $(BUILD) --seconds $(BENCH_SECONDS) --starts $(BENCH_STARTS)
