@@ -18,31 +18,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-for tool in Xvfb xdotool xwininfo; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
-done
-# Preloaded directly: the faketime wrapper runs the program as its child (a kill stops only the wrapper)
-# and leaves its semaphore and shared memory in /dev/shm when killed.
-libfaketime=""
-for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
-    [ -e "$candidate" ] && { libfaketime=$candidate; break; }
-done
-[ -n "$libfaketime" ] || { echo "SKIP: libfaketime missing"; exit 77; }
-
-# A display of our own; -displayfd picks a free number and tells it once the server is ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+# shellcheck source=xsession.sh
+. "$(dirname "$0")/xsession.sh"
+require_tools Xvfb xdotool xwininfo
+find_libfaketime
+start_xvfb
 
 # A recording opener first on PATH: one line per argument, then a separator line.
 mkdir "$work/bin"
@@ -59,23 +39,8 @@ start_clock() { # start_clock "YYYY-MM-DD hh:mm:ss"
     app_pid=$!
 }
 
-wait_window() { # wait_window NAME -> window id
-    local id=""
-    for _ in $(seq 150); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    cat "$work/app.log" >&2
-    fail "window '$1' did not appear"
-}
-
 size_of() { # size_of ID -> "WxH"
     xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
-}
-
-origin_of() { # origin_of ID -> "X Y"
-    xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'
 }
 
 wait_size() { # wait_size ID WxH
@@ -84,20 +49,6 @@ wait_size() { # wait_size ID WxH
         sleep 0.1
     done
     fail "window is $(size_of "$1"), expected $2"
-}
-
-menu() { # menu ID KEYS... : right-click the main window, then keys in the menu
-    local id=$1
-    shift
-    read -r x y < <(origin_of "$id")
-    xdotool mousemove $((x + 60)) $((y + 40)) click 3
-    sleep 0.5
-    xdotool key "$@"
-}
-
-click_at() { # click_at ID X Y (client coordinates)
-    read -r ox oy < <(origin_of "$1")
-    xdotool mousemove $((ox + $2)) $((oy + $3)) click 1
 }
 
 wait_opened() { # wait_opened TEXT

@@ -31,37 +31,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-for tool in Xvfb xdotool xwininfo cmp; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
-done
-
-# The clock library is preloaded directly rather than through the faketime wrapper: the wrapper keeps the
-# program as a child of its own (a kill stops only the wrapper) and leaves its semaphores behind when killed.
-libfaketime=""
-for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
-    [ -e "$candidate" ] && { libfaketime=$candidate; break; }
-done
-[ -n "$libfaketime" ] || { echo "SKIP: libfaketime missing"; exit 77; }
+# shellcheck source=../e2e/xsession.sh
+. "$(dirname "$0")/../e2e/xsession.sh"
+require_tools Xvfb xdotool xwininfo cmp
+find_libfaketime
 
 mkdir "$work/in" "$work/bin" "$work/rec"
 "$inputs_tool" "$work/in" "${names[@]}" || fail "names not in the table: ${names[*]}"
 rm -f "$pwned"
 
-# -noreset: between two instances no client is left, and a server resetting then refuses the next one.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-display=$(cat "$work/display")
-export DISPLAY=":$display"
+start_xvfb
 
 # One directory per launch under $TAVRIN_E2E_RECORD: each argument in a file of its own, then the count.
 cat >"$work/bin/xdg-open" <<'REC'
@@ -80,24 +59,6 @@ chmod +x "$work/bin/xdg-open"
 clock_start="2026-12-15 12:00:00"
 clock_start_s=$(date -u -d "$clock_start" +%s)
 
-wait_window() { # wait_window NAME -> window id
-    local id=""
-    for _ in $(seq 150); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    cat "$work/app.log" >&2
-    fail "window '$1' did not appear"
-}
-
-click_at() { # click_at ID X Y (client coordinates)
-    local ox oy
-    read -r ox oy < <(xwininfo -id "$1" |
-        awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
-    xdotool mousemove $((ox + $2)) $((oy + $3)) click 1
-}
-
 for name in "${names[@]}"; do
     record="$work/rec/$name"
     mkdir "$record"
@@ -108,11 +69,7 @@ for name in "${names[@]}"; do
     app_pid=$!
 
     id=$(wait_window "Tavrin 1.0")
-    read -r x y < <(xwininfo -id "$id" |
-        awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
-    xdotool mousemove $((x + 60)) $((y + 40)) click 3
-    sleep 0.5
-    xdotool key Down Down Down Down Down Return
+    menu "$id" Down Down Down Down Down Return
     bell=$(wait_window "Bell")
     sleep 0.3
 
