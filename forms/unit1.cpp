@@ -155,10 +155,9 @@ void TForm1::Timer1Timer()
         const LocalDateTime now = m_clock.now();
         // Re-armed first, so an error later in the tick never stops the clock.
         Timer1->start(MsUntilNextTick(now.millisecond));
-        if (m_ticked && now.sameSecond(m_lastTick)) {
+        if (now.sameSecond(m_lastTick)) {
             return; // woken a little early: this second has been shown already
         }
-        m_ticked = true;
         m_lastTick = now;
 
         // The computation reads fixed positions, so it gets the 24-hour form whatever the locale

@@ -75,8 +75,8 @@ private:
     ExecPlatform& m_launcher;
     LongTimeFormat m_timeFormat;
     std::string m_datePattern;
-    LocalDateTime m_lastTick;
-    bool m_ticked = false;
+    // The second shown last; month 0 matches no real second, so the first tick always shows.
+    LocalDateTime m_lastTick { 0, 0, 0, 0, 0, 0, 0 };
     // Set while a ring is inside the launcher or its error box, whose loops keep delivering ticks.
     bool m_ringing = false;
     std::string m_label1Text;

@@ -2,6 +2,7 @@
 // The desktop Linux backend, with a recording stand-in for the desktop's opener first on PATH.
 #include "execplatform.h"
 #include "executil.h"
+#include "recordingopener.h"
 
 #include <QtTest>
 
@@ -16,34 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Writes each argument to its own file (so blanks, quotes and newlines survive), then the working
-// directory, then the descriptors the shell holds, and last the marker the test waits for.
-const char* const RecorderScript = R"(#!/bin/sh
-out="$TAVRIN_OPENER_RECORD"
-i=0
-for a in "$@"; do
-    i=$((i + 1))
-    printf '%s' "$a" > "$out/arg$i"
-done
-echo "$#" > "$out/argc"
-pwd -P > "$out/cwd"
-ls /proc/$$/fd > "$out/fds"
-: > "$out/done"
-)";
-
-struct Record
-{
-    QList<QByteArray> args;
-    QByteArray cwd;
-    QList<QByteArray> fds;
-};
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // True once this process has no child left, running or unreaped. WNOWAIT leaves a zombie in place so
 // the check cannot do the backend's reaping for it.
@@ -75,56 +48,44 @@ private slots:
 
 private:
     // Launches fileName and waits for the recorder to finish; check QTest::currentTestFailed() after it.
-    void launch(const std::string& fileName, const std::string& dir, Record& record, bool closeRightAway = true);
+    void launch(const std::string& fileName, const std::string& dir, RecordingOpener::Record& record,
+                bool closeRightAway = true);
 
-    QTemporaryDir m_bin;
-    QByteArray m_oldPath;
+    RecordingOpener m_opener;
     QList<QTemporaryDir*> m_records;
 };
 
 void TestLinuxBackend::initTestCase()
 {
-    QVERIFY(m_bin.isValid());
-    QFile script(m_bin.filePath("xdg-open"));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(RecorderScript);
-    script.close();
-    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    m_oldPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(m_bin.path()) + ":" + m_oldPath);
+    QVERIFY(m_opener.install());
 }
 
 void TestLinuxBackend::cleanup()
 {
-    qputenv("PATH", QFile::encodeName(m_bin.path()) + ":" + m_oldPath);
+    m_opener.putFirstOnPath();
     qDeleteAll(m_records);
     m_records.clear();
 }
 
 void TestLinuxBackend::cleanupTestCase()
 {
-    qputenv("PATH", m_oldPath);
+    m_opener.restorePath();
 }
 
-void TestLinuxBackend::launch(const std::string& fileName, const std::string& dir, Record& record, bool closeRightAway)
+void TestLinuxBackend::launch(const std::string& fileName, const std::string& dir, RecordingOpener::Record& record,
+                              bool closeRightAway)
 {
     auto* out = new QTemporaryDir;
     m_records.append(out);
     QVERIFY(out->isValid());
-    qputenv("TAVRIN_OPENER_RECORD", QFile::encodeName(out->path()));
+    RecordingOpener::recordInto(out->path());
     const TExecHandle handle = ExecFile(0, "open", fileName, "", dir, 1);
     QVERIFY(handle != 0);
     if (closeRightAway) {
         CloseExecHandle(handle);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out->filePath("done")), 10000);
-    const int argc = readAll(out->filePath("argc")).trimmed().toInt();
-    for (int i = 1; i <= argc; ++i) {
-        record.args.append(readAll(out->filePath(QString("arg%1").arg(i))));
-    }
-    record.cwd = readAll(out->filePath("cwd")).chopped(1);
-    record.fds = readAll(out->filePath("fds")).split('\n');
-    record.fds.removeAll(QByteArray());
+    QTRY_VERIFY_WITH_TIMEOUT(RecordingOpener::finished(out->path()), 10000);
+    record = RecordingOpener::read(out->path());
 }
 
 void TestLinuxBackend::passesNameAsOneArgument_data()
@@ -152,7 +113,7 @@ void TestLinuxBackend::passesNameAsOneArgument()
     QFETCH(QByteArray, fileName);
     QFETCH(QByteArray, argument);
 
-    Record record;
+    RecordingOpener::Record record;
     launch(fileName.toStdString(), "", record);
     if (QTest::currentTestFailed()) {
         return;
@@ -181,7 +142,7 @@ void TestLinuxBackend::mapsDirectory()
     QFETCH(QByteArray, dir);
     QFETCH(QString, cwd);
 
-    Record record;
+    RecordingOpener::Record record;
     launch("readme.txt", dir.toStdString(), record);
     if (QTest::currentTestFailed()) {
         return;
@@ -200,7 +161,7 @@ void TestLinuxBackend::leavesNoZombie()
 {
     QFETCH(bool, closeRightAway);
 
-    Record record;
+    RecordingOpener::Record record;
     launch("a.txt", "", record, closeRightAway);
     if (QTest::currentTestFailed()) {
         return;
@@ -218,7 +179,7 @@ void TestLinuxBackend::closesOurDescriptors()
     const auto closeFd = qScopeGuard([fd] { ::close(fd); });
     QCOMPARE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
 
-    Record record;
+    RecordingOpener::Record record;
     launch("a.txt", "", record);
     if (QTest::currentTestFailed()) {
         return;

@@ -296,6 +296,7 @@ void TestUnit1::menuOpensAnywhereAndHasTwoColumns()
         QContextMenuEvent event(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
         QApplication::sendEvent(target, &event);
         QTRY_VERIFY(form.PopupMenu1->isVisible());
+        QCOMPARE(form.PopupMenu1->pos(), target->mapToGlobal(local)); // at the pointer
         form.PopupMenu1->close();
         QTRY_VERIFY(!form.PopupMenu1->isVisible());
     }

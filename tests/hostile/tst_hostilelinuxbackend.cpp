@@ -3,6 +3,7 @@
 #include "execplatform.h"
 #include "executil.h"
 #include "hostileinputs.h"
+#include "recordingopener.h"
 
 #include <QtTest>
 
@@ -11,27 +12,8 @@
 
 namespace {
 
-// Each argument to a file of its own, byte for byte (printf '%s' adds nothing), then the count, then the
-// marker the test waits for. Written with quoted expansions only: the recorder must not interpret either.
-const char* const RecorderScript = R"(#!/bin/sh
-out="$TAVRIN_OPENER_RECORD"
-i=0
-for a in "$@"; do
-    i=$((i + 1))
-    printf '%s' "$a" > "$out/arg$i"
-done
-echo "$#" > "$out/argc"
-: > "$out/done"
-)";
-
 // Where the table's command substitutions would leave their trace if anything ran them.
 const QString PwnedMarker = QStringLiteral("/tmp/tavrin-pwned");
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -46,26 +28,18 @@ private slots:
     void opensAsOneArgument();
 
 private:
-    QTemporaryDir m_bin;
-    QByteArray m_oldPath;
+    RecordingOpener m_opener;
 };
 
 void TestHostileLinuxBackend::initTestCase()
 {
-    QVERIFY(m_bin.isValid());
-    QFile script(m_bin.filePath("xdg-open"));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(RecorderScript);
-    script.close();
-    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    m_oldPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(m_bin.path()) + ":" + m_oldPath);
+    QVERIFY(m_opener.install());
     QFile::remove(PwnedMarker);
 }
 
 void TestHostileLinuxBackend::cleanupTestCase()
 {
-    qputenv("PATH", m_oldPath);
+    m_opener.restorePath();
 }
 
 void TestHostileLinuxBackend::opensAsOneArgument_data()
@@ -94,15 +68,14 @@ void TestHostileLinuxBackend::opensAsOneArgument()
     QFETCH(QByteArray, argument);
     QTemporaryDir out;
     QVERIFY(out.isValid());
-    qputenv("TAVRIN_OPENER_RECORD", QFile::encodeName(out.path()));
+    RecordingOpener::recordInto(out.path());
 
     const TExecHandle handle = ExecFile(0, "open", bytes.toStdString(), "", "", 1);
     QVERIFY(handle != 0);
     CloseExecHandle(handle);
 
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out.filePath("done")), 10000);
-    QCOMPARE(readAll(out.filePath("argc")), QByteArray("1\n"));
-    QCOMPARE(readAll(out.filePath("arg1")), argument);
+    QTRY_VERIFY_WITH_TIMEOUT(RecordingOpener::finished(out.path()), 10000);
+    QCOMPARE(RecordingOpener::read(out.path()).args, QList<QByteArray> { argument });
     QVERIFY(!QFile::exists(PwnedMarker));
 }
 
