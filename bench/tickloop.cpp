@@ -6,9 +6,11 @@
 //
 //   tavrin_tickloop [--ticks N] [--warmup N] [--analog] [--paint]
 #include "alloccounter.h"
+#include "qtpeer.h"
 #include "tapplication.h"
 #include "tgauge.h"
 #include "tickrig.h"
+#include "tlabel.h"
 #include "tshape.h"
 
 #include <QApplication>
@@ -73,8 +75,10 @@ struct Shown
 
     static Shown of(const TForm1& form)
     {
-        return { form.Label1->text(),     form.Label2->text(),     form.Label3->text(),    form.Label1->geometry(),
-                 form.Label2->geometry(), form.Label3->geometry(), form.Gauge1->percent(), form.Shape1->isVisible() };
+        const auto label = [](const TLabel* l) { return static_cast<const QLabel*>(QtWidget(l)); };
+        return { label(form.Label1)->text(),     label(form.Label2)->text(),        label(form.Label3)->text(),
+                 label(form.Label1)->geometry(), label(form.Label2)->geometry(),    label(form.Label3)->geometry(),
+                 form.Gauge1->Percent(),         QtWidget(form.Shape1)->isVisible() };
     }
 };
 
@@ -139,17 +143,17 @@ int main(int argc, char** argv)
             }
             const QWidget* widget = table[w].first;
             bool entitled = false;
-            if (widget == &form) {
+            if (widget == QtWidget(&form)) {
                 entitled = moved1 || moved2 || moved3 || dial || bell;
-            } else if (widget == form.Label1) {
+            } else if (widget == QtWidget(form.Label1)) {
                 entitled = moved1;
-            } else if (widget == form.Label2) {
+            } else if (widget == QtWidget(form.Label2)) {
                 entitled = moved2;
-            } else if (widget == form.Label3) {
+            } else if (widget == QtWidget(form.Label3)) {
                 entitled = moved3;
-            } else if (widget == form.Gauge1) {
+            } else if (widget == QtWidget(form.Gauge1)) {
                 entitled = dial;
-            } else if (widget == form.Shape1) {
+            } else if (widget == QtWidget(form.Shape1)) {
                 entitled = bell;
             }
             if (!entitled) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tickrig.h"
 
+#include "qtpeer.h"
 #include "settings.h"
 #include "tapplication.h"
 
@@ -58,13 +59,13 @@ bool PaintCounter::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-TickRig::TickRig(Mode mode, bool shown) : m_form(m_clock, m_launcher), m_paints(&m_form)
+TickRig::TickRig(Mode mode, bool shown) : m_form(m_clock, m_launcher), m_paints(QtWidget(&m_form))
 {
     if (mode == Mode::Analog) {
         m_form.Mode21Click();
     }
     if (shown) {
-        m_form.show();
+        m_form.Show();
         // Expose and first paint belong to start-up, not to the ticks that follow.
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::processEvents();
@@ -103,8 +104,8 @@ void PrepareRigEnvironment()
 void PrepareRigApplication()
 {
     ResetSharedSettings();
-    TApplication::setErrorBoxFunction([](const QString& caption, const QString& message) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(message));
+    TApplication::SetErrorBoxFunction([](const std::string& caption, const std::string& message) {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), message.c_str());
         std::abort();
     });
 }

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "tapplication.h"
 
+#include "backend.h"
 #include "sysutils.h"
-
-#include <QApplication>
-#include <QFontMetrics>
-#include <QMessageBox>
-#include <QScreen>
-#include <QWidget>
+#include "tform.h"
+#include "unicode.h"
 
 TApplication* Application = nullptr;
 
@@ -19,42 +16,9 @@ TApplication::ErrorBoxFunction& errorBoxFunction()
     return function;
 }
 
-// A pasted text can make a message of many thousand characters. The stored message stays whole;
-// only what the box shows is cut so the box still fits on the screen.
-QString fitOnScreen(const QString& message)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int width = screen ? screen->availableGeometry().width() * 2 / 3 : 800;
-    const QFontMetrics metrics(QApplication::font());
-    QString shown;
-    int lines = 0;
-    for (const QString& line : message.split(QLatin1Char('\n'))) {
-        if (++lines > 10) {
-            shown += QStringLiteral("\n…");
-            break;
-        }
-        if (!shown.isEmpty()) {
-            shown += QLatin1Char('\n');
-        }
-        shown += metrics.elidedText(line, Qt::ElideMiddle, width);
-    }
-    return shown;
-}
-
-void showErrorBox(const QString& caption, const QString& message)
-{
-    // Application-modal: input to every window of ours is blocked while the box is open, yet the
-    // nested event loop keeps delivering timer events, so the clock keeps ticking behind it.
-    QMessageBox box(QMessageBox::Critical, caption, fitOnScreen(message), QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("ErrorBox"));
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
-
 } // namespace
 
-TApplication::TApplication(QObject* parent) : QObject(parent)
+TApplication::TApplication()
 {
     Application = this;
 }
@@ -65,90 +29,154 @@ TApplication::~TApplication()
     while (!m_forms.empty()) {
         m_forms.pop_back();
     }
+    Backend::Finalize();
     if (Application == this) {
         Application = nullptr;
     }
 }
 
-QString TApplication::Title() const
+void TApplication::Initialize(int& argc, char** argv)
+{
+    Backend::Initialize(argc, argv);
+}
+
+const std::string& TApplication::Title() const
 {
     return m_title;
 }
 
-void TApplication::setTitle(const QString& title)
+void TApplication::SetTitle(const std::string& title)
 {
     m_title = title;
-    QGuiApplication::setApplicationDisplayName(title);
+    Backend::SetApplicationTitle(title);
 }
 
 TWnd TApplication::Handle() const
 {
-    // There is no hidden application window on this platform; the launcher only passes the value on.
-    return 0;
+    return Backend::ApplicationHandle();
 }
 
-QString TApplication::MessageFor(std::exception_ptr error)
+std::string TApplication::MessageFor(std::exception_ptr error)
 {
-    QString message;
+    std::string message;
     try {
         if (error) {
             std::rethrow_exception(error);
         }
     } catch (const Exception& e) {
-        message = QString::fromLocal8Bit(e.Message);
+        message = e.Message;
     } catch (const std::exception& e) {
-        message = QString::fromLocal8Bit(e.what());
+        message = e.what();
     } catch (...) {
-        message = QStringLiteral("Unbekannter Fehler");
+        message = "Unbekannter Fehler";
     }
     // The runtime adds the full stop only after characters that sort above "." in its 8-bit code page,
-    // so a message that already ends in a full stop, a blank or most punctuation keeps its end.
-    if (!message.isEmpty() && message.back() > QLatin1Char('.')) {
-        message += QLatin1Char('.');
+    // so a message that already ends in a full stop, a blank or most punctuation keeps its end. Any
+    // byte of a character outside ASCII sorts above.
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
+        message += '.';
     }
     return message;
 }
 
 void TApplication::HandleException(std::exception_ptr error)
 {
-    const QString message = MessageFor(error);
     try {
+        const std::string message = MessageFor(error);
         if (const auto& function = errorBoxFunction()) {
             function(m_title, message);
         } else {
-            showErrorBox(m_title, message);
+            Backend::ShowErrorBox(m_title, message);
         }
     } catch (...) {
         // The error box is the last stop: nothing may unwind from here into the event loop.
     }
 }
 
-void TApplication::setErrorBoxFunction(ErrorBoxFunction function)
+void TApplication::SetErrorBoxFunction(ErrorBoxFunction function)
 {
     errorBoxFunction() = std::move(function);
 }
 
-void TApplication::resetErrorBoxFunction()
+void TApplication::ResetErrorBoxFunction()
 {
     errorBoxFunction() = nullptr;
 }
 
-void TApplication::adopt(std::unique_ptr<QWidget> form)
+void TApplication::adopt(std::unique_ptr<TForm> form)
 {
     m_forms.push_back(std::move(form));
 }
 
-QWidget* TApplication::MainForm() const
+TForm* TApplication::MainForm() const
 {
     return m_forms.empty() ? nullptr : m_forms.front().get();
 }
 
 int TApplication::Run()
 {
-    // Only the main window's close ends the program; hiding a dialog never does.
-    QApplication::setQuitOnLastWindowClosed(false);
-    if (QWidget* main = MainForm()) {
-        main->show();
+    if (TForm* main = MainForm()) {
+        main->Show();
     }
-    return QApplication::exec();
+    return Backend::RunEventLoop();
+}
+
+void TApplication::Terminate()
+{
+    Backend::QuitEventLoop();
+}
+
+void TApplication::ProcessMessages()
+{
+    Backend::ProcessEvents();
+}
+
+std::string ToSystemAnsi(const std::string& utf8)
+{
+    return Backend::ToSystemAnsi(utf8);
+}
+
+std::string FitErrorText(const std::string& message, int maxWidth, const std::function<int(const std::string&)>& width)
+{
+    constexpr int MaxLines = 10;
+    const std::string ellipsis = "\u2026";
+    std::string shown;
+    int lines = 0;
+    std::size_t start = 0;
+    while (start <= message.size()) {
+        const std::size_t end = std::min(message.find('\n', start), message.size());
+        if (++lines > MaxLines) {
+            shown += "\n" + ellipsis;
+            break;
+        }
+        if (lines > 1) {
+            shown += '\n';
+        }
+        std::string line = message.substr(start, end - start);
+        if (width(line) > maxWidth) {
+            // Cut in the middle, so both the start and the end of a long name stay readable: the
+            // longest halves that fit, found by halving.
+            const std::u32string text = Utf8ToU32(line);
+            std::size_t low = 0;
+            std::size_t high = text.size() / 2;
+            const auto cut = [&](std::size_t keep) {
+                return U32ToUtf8(text.substr(0, keep)) + ellipsis + U32ToUtf8(text.substr(text.size() - keep));
+            };
+            while (low < high) {
+                const std::size_t middle = (low + high + 1) / 2;
+                if (width(cut(middle)) <= maxWidth) {
+                    low = middle;
+                } else {
+                    high = middle - 1;
+                }
+            }
+            line = cut(low);
+        }
+        shown += line;
+        if (end == message.size()) {
+            break;
+        }
+        start = end + 1;
+    }
+    return shown;
 }

@@ -1,34 +1,37 @@
 // SPDX-License-Identifier: MIT
-// The application object: title, owner handle for launches, and the one default error handler.
+// The application object: title, owner handle for launches, the windows it owns, the event loop and
+// the one default error handler.
 #pragma once
 
 #include "executil.h"
 
-#include <QObject>
-#include <QString>
-
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
-class QWidget;
+class TForm;
 
-class TApplication : public QObject
+class TApplication
 {
-    Q_OBJECT
-
 public:
-    // Shows the error box (caption, message). Tests replace it to record instead of blocking.
-    using ErrorBoxFunction = std::function<void(const QString& caption, const QString& message)>;
+    // Shows the error box (caption, message; UTF-8). Tests replace it to record instead of blocking.
+    using ErrorBoxFunction = std::function<void(const std::string& caption, const std::string& message)>;
 
-    explicit TApplication(QObject* parent = nullptr);
-    ~TApplication() override;
+    TApplication();
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // Starts the platform's side. The program calls it first; tests that bring their own event loop
+    // need not.
+    void Initialize(int& argc, char** argv);
 
     // Caption of the error boxes and text of the task-bar button.
-    QString Title() const;
-    void setTitle(const QString& title);
+    const std::string& Title() const;
+    void SetTitle(const std::string& title);
 
     // The application's own window, passed as owner with every launch.
     TWnd Handle() const;
@@ -36,7 +39,7 @@ public:
     // The default handler: every error a handler raises ends here. Never throws.
     void HandleException(std::exception_ptr error);
 
-    // Runs a handler body so that nothing unwinds into Qt's frames.
+    // Runs a handler body so that nothing unwinds into the platform's frames.
     template<class Body>
     void Protect(Body&& body) noexcept
     {
@@ -49,10 +52,10 @@ public:
 
     // The text the box shows for an error: its message, with a full stop added when the last
     // character sorts after ".".
-    static QString MessageFor(std::exception_ptr error);
+    static std::string MessageFor(std::exception_ptr error);
 
-    static void setErrorBoxFunction(ErrorBoxFunction function);
-    static void resetErrorBoxFunction();
+    static void SetErrorBoxFunction(ErrorBoxFunction function);
+    static void ResetErrorBoxFunction();
 
     // Creates a window owned by the application object for the whole run. The first one created
     // becomes the main window; the others stay hidden until something shows them.
@@ -64,17 +67,23 @@ public:
         adopt(std::move(form));
     }
 
-    QWidget* MainForm() const;
-
-    // Shows the main window and runs the event loop until it closes; returns the loop's exit code.
+    TForm* MainForm() const;
+    // Shows the main window and runs the event loop until Terminate; returns the loop's exit code.
     int Run();
+    // Ends the event loop; the windows go when the application object does.
+    void Terminate();
+    // Handles whatever events are waiting, then returns.
+    void ProcessMessages();
 
 private:
-    void adopt(std::unique_ptr<QWidget> form);
+    void adopt(std::unique_ptr<TForm> form);
 
-    QString m_title;
-    std::vector<std::unique_ptr<QWidget>> m_forms;
+    std::string m_title;
+    std::vector<std::unique_ptr<TForm>> m_forms;
 };
 
 // The one application object, set while a TApplication exists.
 extern TApplication* Application;
+
+// The system's 8-bit text for a UTF-8 one: what the launcher hands to the platform's ANSI calls.
+std::string ToSystemAnsi(const std::string& utf8);

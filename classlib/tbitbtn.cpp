@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "tbitbtn.h"
 
-#include "glyphs.h"
+#include "backend.h"
+#include "tform.h"
 
-TBitBtn::TBitBtn(QWidget* parent) : QPushButton(QStringLiteral("OK"), parent)
+TBitBtn::TBitBtn(TWinControl* parent) : TControl(parent, parent ? parent->ParentForm() : nullptr)
 {
-    setIcon(CheckMarkGlyph());
-    setIconSize(QSize(14, 14));
-    // Enter is the form's business (its default button), not a focused button's.
-    setAutoDefault(false);
+    SetCaption("OK");
+    SetTabStop(true);
+    AttachPeer(Backend::CreateBitBtnPeer(*this));
+}
+
+TBitBtn::~TBitBtn() = default;
+
+bool TBitBtn::SizedToContent() const
+{
+    return true;
 }

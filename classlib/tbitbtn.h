@@ -2,12 +2,14 @@
 // A push button of the OK kind: caption "OK" with the green check-mark glyph.
 #pragma once
 
-#include <QPushButton>
+#include "tcontrol.h"
 
-class TBitBtn : public QPushButton
+class TBitBtn : public TControl
 {
-    Q_OBJECT
-
 public:
-    explicit TBitBtn(QWidget* parent = nullptr);
+    explicit TBitBtn(TWinControl* parent);
+    ~TBitBtn() override;
+
+    bool SizedToContent() const override;
+    // Space clicks a focused button; the platform's own button does that, Enter is the window's.
 };

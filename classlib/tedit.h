@@ -1,16 +1,28 @@
 // SPDX-License-Identifier: MIT
-// A one-line edit box that selects its whole text when it gets the focus from anything but a click.
+// A one-line edit box. Entered by any way but a click, it selects its whole text, so typing replaces it.
 #pragma once
 
-#include <QLineEdit>
+#include "tcontrol.h"
 
-class TEdit : public QLineEdit
+class TEdit : public TControl
 {
-    Q_OBJECT
-
 public:
-    explicit TEdit(QWidget* parent = nullptr);
+    explicit TEdit(TWinControl* parent);
+    ~TEdit() override;
+
+    // UTF-8.
+    virtual std::string Text() const;
+    virtual void SetText(const std::string& text);
+
+    // Selection in characters (code points) of the shown text; the cursor stands at its end.
+    int SelStart() const;
+    int SelLength() const;
+    void SetSelection(int start, int length);
+    void SelectAll();
+
+    void DoEnter(TFocusReason reason) override;
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
+    // For a masked edit box, which needs a peer that feeds it every key.
+    TEdit(TWinControl* parent, bool masked);
 };

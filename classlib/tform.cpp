@@ -1,86 +1,349 @@
 // SPDX-License-Identifier: MIT
 #include "tform.h"
 
-#include "accessibility.h"
+#include "backend.h"
+#include "tapplication.h"
+#include "tpopupmenu.h"
+#include "tradiobutton.h"
 
-#include <QAbstractButton>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QScreen>
+#include <algorithm>
+#include <cmath>
 
-TForm::TForm(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+namespace {
+
+int scaled(int value, double factor)
 {
-    // Before anything asks for this window's accessible interface, so it is made as a window.
-    InstallClassLibAccessibility();
-    setFont(formFont());
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    return static_cast<int>(std::lround(value * factor));
 }
 
-TForm::~TForm() = default;
-
-QFont TForm::formFont()
+void forEachControl(const TWinControl& parent, const std::function<void(TControl&)>& visit)
 {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
-void TForm::setClientSize(int width, int height, bool fixed)
-{
-    if (fixed) {
-        setFixedSize(width, height);
-    } else {
-        resize(width, height);
+    for (TControl* child : parent.Controls()) {
+        visit(*child);
+        if (const auto* container = dynamic_cast<const TWinControl*>(child)) {
+            forEachControl(*container, visit);
+        }
     }
 }
 
-void TForm::setPosition(Position position)
+} // namespace
+
+TForm::TForm(TComponent* owner) : TWinControl(nullptr, owner)
+{
+    // A window starts hidden; only Show or the event loop's start shows it.
+    SetVisible(false);
+    AttachPeer(Backend::CreateFormPeer(*this));
+}
+
+TForm::~TForm()
+{
+    // The controls go before the window they sit on.
+    DestroyComponents();
+}
+
+void TForm::InitPeer()
+{
+    if (auto* peer = static_cast<FormPeer*>(Peer())) {
+        peer->SetText(Caption());
+        peer->SetVisible(false);
+    }
+}
+
+void TForm::SetClientSize(int width, int height, bool fixed)
+{
+    m_clientSize = { width, height };
+    m_outerSize = {};
+    m_outerHeight = 0;
+    m_fixed = fixed;
+    applyClientSize();
+}
+
+int TForm::ClientWidth() const
+{
+    return m_clientSize.Width;
+}
+
+int TForm::ClientHeight() const
+{
+    return m_clientSize.Height;
+}
+
+bool TForm::FixedSize() const
+{
+    return m_fixed;
+}
+
+void TForm::SetOuterSize(int width, int height, bool fixed)
+{
+    m_outerSize = { width, height };
+    m_fixed = fixed;
+    m_outerHeight = 0;
+    applyClientSize();
+}
+
+void TForm::SetOuterHeight(int height)
+{
+    m_outerHeight = height;
+    applyClientSize();
+}
+
+void TForm::applyClientSize()
+{
+    auto* peer = static_cast<FormPeer*>(Peer());
+    if (!peer) {
+        return;
+    }
+    // The frame is the platform's and is not scaled; only what the design gave grows with the font.
+    const TRect frame = peer->FrameMargins();
+    const int frameWidth = frame.Left + frame.Right;
+    const int frameHeight = frame.Top + frame.Bottom;
+    TSize client { scaled(m_clientSize.Width, m_scale), scaled(m_clientSize.Height, m_scale) };
+    if (m_outerSize.Width > 0) {
+        client = { scaled(m_outerSize.Width, m_scale) - frameWidth, scaled(m_outerSize.Height, m_scale) - frameHeight };
+    }
+    if (m_outerHeight > 0) {
+        client.Height = scaled(m_outerHeight, m_scale) - frameHeight;
+    }
+    client = { std::max(1, client.Width), std::max(1, client.Height) };
+    m_appliedFrame = frame;
+    peer->SetClientSize(client, m_fixed);
+}
+
+TRect TForm::OuterRect() const
+{
+    const auto* peer = static_cast<const FormPeer*>(Peer());
+    return peer ? peer->OuterRect() : TRect {};
+}
+
+TSize TForm::ClientSizePixels() const
+{
+    const auto* peer = static_cast<const FormPeer*>(Peer());
+    if (!peer) {
+        return {};
+    }
+    const TRect outer = peer->OuterRect();
+    const TRect frame = peer->FrameMargins();
+    return { outer.Width() - frame.Left - frame.Right, outer.Height() - frame.Top - frame.Bottom };
+}
+
+void TForm::SetPosition(Position position)
 {
     m_position = position;
 }
 
-void TForm::setDefaultButton(QAbstractButton* button)
+void TForm::SetDesignedPlace(int left, int top)
 {
-    m_defaultButton = button;
+    m_designedPlace = { left, top };
+    if (auto* peer = static_cast<FormPeer*>(Peer())) {
+        peer->MoveTo(m_designedPlace);
+    }
 }
 
-QAbstractButton* TForm::defaultButton() const
+void TForm::SetDefaultButton(TControl* button)
+{
+    if (auto* old = dynamic_cast<ButtonPeer*>(m_defaultButton ? m_defaultButton->Peer() : nullptr)) {
+        old->SetDefault(false);
+    }
+    m_defaultButton = button;
+    if (auto* peer = dynamic_cast<ButtonPeer*>(button ? button->Peer() : nullptr)) {
+        peer->SetDefault(true);
+    }
+}
+
+TControl* TForm::DefaultButton() const
 {
     return m_defaultButton;
 }
 
+void TForm::SetActiveControl(TControl* control)
+{
+    m_activeControl = control;
+    if (control) {
+        // Before the first showing this only tells the platform where the focus starts.
+        control->SetFocus(TFocusReason::Window);
+    }
+}
+
+TControl* TForm::ActiveControl() const
+{
+    return m_activeControl;
+}
+
+void TForm::SetPopupMenu(TPopupMenu* menu)
+{
+    m_popupMenu = menu;
+}
+
+TPopupMenu* TForm::PopupMenu() const
+{
+    return m_popupMenu;
+}
+
 void TForm::Show()
 {
+    auto* peer = static_cast<FormPeer*>(Peer());
+    if (!peer) {
+        return;
+    }
+    if (!m_scaled) {
+        ScaleToContent();
+    }
     const bool centre = !m_shownBefore && m_position == Position::ScreenCenter;
     m_shownBefore = true;
-    show();
-    // Centred once the frame exists, so the whole window, title bar included, sits in the middle.
+    SetVisible(true);
+    peer->ShowActivate();
+    // The frame is known once the window is up; a size given with the frame is right only now.
+    applyClientSize();
     if (centre) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect available = screen->availableGeometry();
-            const QSize outer = frameGeometry().size();
-            move(available.center() - QPoint(outer.width() / 2, outer.height() / 2));
-        }
+        const TRect area = peer->WorkArea();
+        const TRect outer = peer->OuterRect();
+        peer->MoveTo(
+            { area.Left + (area.Width() - outer.Width()) / 2, area.Top + (area.Height() - outer.Height()) / 2 });
     }
-    raise();
-    activateWindow();
 }
 
 void TForm::Close()
 {
-    close();
+    Hide();
+    if (Application && Application->MainForm() == this) {
+        Application->Terminate();
+    }
 }
 
-void TForm::keyPressEvent(QKeyEvent* event)
+void TForm::Hide()
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier && m_defaultButton && m_defaultButton->isVisible()
-        && m_defaultButton->isEnabled()) {
-        m_defaultButton->click();
-        event->accept();
+    SetVisible(false);
+}
+
+bool TForm::Active() const
+{
+    const auto* peer = static_cast<const FormPeer*>(Peer());
+    return peer && peer->Active();
+}
+
+void TForm::TitleBarClose()
+{
+    Close();
+}
+
+void TForm::FrameChanged()
+{
+    const auto* peer = static_cast<const FormPeer*>(Peer());
+    if (!peer || (m_outerSize.Width <= 0 && m_outerHeight <= 0) || peer->FrameMargins() == m_appliedFrame) {
         return;
     }
-    QWidget::keyPressEvent(event);
+    applyClientSize();
+}
+
+double TForm::ScaleFactor() const
+{
+    return m_scale;
+}
+
+void TForm::ScaleToContent()
+{
+    m_scaled = true;
+    struct Need
+    {
+        int start; // design edge
+        int size; // design size
+        int content; // logical pixels needed
+    };
+    std::vector<Need> needs;
+    double factor = 1.0;
+    forEachControl(*this, [&](TControl& control) {
+        if (!control.SizedToContent()) {
+            return;
+        }
+        const TSize content = control.ContentExtent();
+        const TRect design = control.BoundsRect();
+        for (const Need need : { Need { design.Left, design.Width(), content.Width },
+                                 Need { design.Top, design.Height(), content.Height } }) {
+            if (need.size > 0 && need.content > 0) {
+                needs.push_back(need);
+                factor = std::max(factor, static_cast<double>(need.content) / need.size);
+            }
+        }
+    });
+    // Edges are rounded one by one, so a box can come out a pixel short of factor x size: grow the factor
+    // by the smallest step that gives every box its pixels.
+    for (int round = 0; round < 8; ++round) {
+        double wanted = factor;
+        for (const Need& need : needs) {
+            const int pixels = scaled(need.start + need.size, factor) - scaled(need.start, factor);
+            if (pixels < need.content) {
+                wanted = std::max(wanted, (need.content + 0.5) / need.size);
+            }
+        }
+        if (wanted == factor) {
+            break;
+        }
+        factor = wanted;
+    }
+    m_scale = factor;
+    UpdateBounds();
+}
+
+void TForm::UpdateBounds()
+{
+    applyClientSize();
+    for (TControl* child : Controls()) {
+        child->UpdateBounds();
+    }
+}
+
+void TForm::collectTabStops(const TWinControl& parent, std::vector<TControl*>& chain) const
+{
+    // Whether the window itself is shown does not matter: the order is the same before and after.
+    for (TControl* control : parent.TabList()) {
+        if (!control->Visible() || !control->Enabled()) {
+            continue;
+        }
+        if (const auto* container = dynamic_cast<const TWinControl*>(control)) {
+            collectTabStops(*container, chain);
+        } else if (control->TabStop()) {
+            chain.push_back(control);
+        }
+    }
+}
+
+std::vector<TControl*> TForm::TabChain() const
+{
+    std::vector<TControl*> chain;
+    collectTabStops(*this, chain);
+    return chain;
+}
+
+TControl* TForm::FindNextControl(TControl* from, bool forward) const
+{
+    const std::vector<TControl*> chain = TabChain();
+    if (chain.empty()) {
+        return nullptr;
+    }
+    const auto at = std::find(chain.begin(), chain.end(), from);
+    if (at == chain.end()) {
+        return forward ? chain.front() : chain.back();
+    }
+    const auto index = static_cast<std::size_t>(at - chain.begin());
+    const std::size_t count = chain.size();
+    return chain[forward ? (index + 1) % count : (index + count - 1) % count];
+}
+
+bool TForm::FormKeyDown(TControl* focused, const TKeyEvent& key)
+{
+    if (focused && focused != this && focused->KeyDown(key)) {
+        return true;
+    }
+    if (key.Key == TKey::Tab && !key.Ctrl && !key.Alt) {
+        if (TControl* next = FindNextControl(focused, !key.Shift)) {
+            next->SetFocus(key.Shift ? TFocusReason::Backtab : TFocusReason::Tab);
+        }
+        return true;
+    }
+    if (key.Key == TKey::Return && key.Plain() && m_defaultButton && m_defaultButton->Showing()
+        && m_defaultButton->Enabled()) {
+        m_defaultButton->Click();
+        return true;
+    }
+    return false;
 }

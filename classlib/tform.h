@@ -1,44 +1,98 @@
 // SPDX-License-Identifier: MIT
-// A tool window of the class library: small title bar with a close button, a client area of a given
-// size, an optional default button, centred on its first showing, hidden (never destroyed) on close.
+// A tool window: small title bar with only a close button, a client area of a designed size, an
+// optional default button, centred on its first showing if asked, hidden (never destroyed) on close.
 #pragma once
 
-#include <QWidget>
+#include "tcontrol.h"
 
-class QAbstractButton;
+#include <cstdint>
 
-class TForm : public QWidget
+class TPopupMenu;
+
+class TForm : public TWinControl
 {
-    Q_OBJECT
-
 public:
-    enum class Position { Designed, ScreenCenter };
+    enum class Position : std::uint8_t { Designed, ScreenCenter };
 
-    explicit TForm(QWidget* parent = nullptr);
+    explicit TForm(TComponent* owner = nullptr);
     ~TForm() override;
 
     // The designed client area. A fixed window can't be resized by the user.
-    void setClientSize(int width, int height, bool fixed = true);
-    void setPosition(Position position);
+    void SetClientSize(int width, int height, bool fixed = true);
+    int ClientWidth() const;
+    int ClientHeight() const;
+    bool FixedSize() const;
+    // The designed outer size, frame included; the client area is what the frame leaves.
+    void SetOuterSize(int width, int height, bool fixed = true);
+    // Keeps the width and makes the outer height `height`, frame included.
+    void SetOuterHeight(int height);
+    // The outer rectangle on the screen and the client area's size, in logical pixels.
+    TRect OuterRect() const;
+    TSize ClientSizePixels() const;
 
-    // The button that Enter clicks wherever the focus is, as long as the focused control does not
-    // use Enter itself.
-    void setDefaultButton(QAbstractButton* button);
-    QAbstractButton* defaultButton() const;
+    void SetPosition(Position position);
+    // Where a Designed window's outer top-left goes on the screen, in logical pixels.
+    void SetDesignedPlace(int left, int top);
+
+    // The button Enter clicks wherever the focus is, unless the focused control uses Enter itself.
+    void SetDefaultButton(TControl* button);
+    TControl* DefaultButton() const;
+    // Where the focus goes when the window is first shown.
+    void SetActiveControl(TControl* control);
+    TControl* ActiveControl() const;
+    // Opened by a right click anywhere on the window, its controls included.
+    void SetPopupMenu(TPopupMenu* menu);
+    TPopupMenu* PopupMenu() const;
 
     // Makes the window visible, brings it to the front and activates it, also when already visible.
     void Show();
-    // Hides the window; its controls keep their contents for the next showing.
+    // Hides the window, or ends the program when it is the application's main window. Its controls
+    // keep their contents for the next showing.
     void Close();
+    void Hide();
+    bool Active() const;
 
-    // The window font of every form: the design's 8-point sans at 11 pixels, metric-compatible.
-    static QFont formFont();
+    // Design units to logical pixels. Above 1 where the font in use runs wider than the one the window
+    // was designed with: the whole layout grows alike, so every text fits and the proportions stay.
+    double ScaleFactor() const;
+    // Measures every control sized to its content against its designed box and scales the layout by
+    // the largest overrun. Runs before the first showing; again after a change of font or resolution.
+    void ScaleToContent();
+
+    // The next control in Tab order from `from` (null: the start), skipping what can't take the focus
+    // and every radio button of a pair but the checked one; null when there is none.
+    TControl* FindNextControl(TControl* from, bool forward) const;
+    // Every stop of the Tab order, from the first.
+    std::vector<TControl*> TabChain() const;
+
+    // Called by the backend: the title bar's close button.
+    void TitleBarClose();
+    // Called by the backend when the frame around the client area may have changed (a window manager
+    // decorated the window): a size given with the frame is applied again.
+    void FrameChanged();
+    // A key for `focused` (or the window itself when null): the control first, then the window's own
+    // keys (Tab, Shift+Tab, Enter). True when used.
+    bool FormKeyDown(TControl* focused, const TKeyEvent& key);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void UpdateBounds() override;
+    void InitPeer() override;
 
 private:
-    QAbstractButton* m_defaultButton = nullptr;
+    void applyClientSize();
+    void collectTabStops(const TWinControl& parent, std::vector<TControl*>& chain) const;
+
+    TControl* m_defaultButton = nullptr;
+    TControl* m_activeControl = nullptr;
+    TPopupMenu* m_popupMenu = nullptr;
+    TSize m_clientSize { 0, 0 };
+    TSize m_outerSize { 0, 0 }; // designed outer size, when given
+    TPoint m_designedPlace { 0, 0 };
+    double m_scale = 1.0;
     Position m_position = Position::Designed;
+    bool m_fixed = true;
+    bool m_scaled = false;
     bool m_shownBefore = false;
+    TRect m_appliedFrame; // the frame the last client size was worked out with
+    int m_outerHeight = 0; // a height set by SetOuterHeight, kept across rescaling
 };

@@ -1,173 +1,124 @@
 // SPDX-License-Identifier: MIT
 #include "tgauge.h"
 
-#include "accessibility.h"
+#include "backend.h"
 #include "gauge.h"
-
-#include <QAccessible>
-#include <QPainter>
 
 #include <algorithm>
 
 namespace {
-// The face is drawn on a fixed logical grid and scaled to the widget, so its proportions (and the
-// one-unit outline) stay the same at every size and pixel ratio.
-constexpr qreal FaceSize = 57.0;
-// The outline is one unit wide and centred on the circle, so the circle is inset by half a unit
-// to keep the whole stroke inside the face.
-const QRectF CircleRect(0.5, 0.5, FaceSize - 1.0, FaceSize - 1.0);
-
-// Painter angles: 1/16 degree, 0 at 3 o'clock, counter-clockwise positive.
-constexpr int TwelveOClock = 90 * 16;
-constexpr int FullTurn = 360 * 16;
+// The face is drawn on a fixed logical grid and scaled to the control, so its proportions (and the
+// one-unit outline) stay the same at every size and resolution.
+constexpr double FaceSize = 57.0;
+// The outline is one unit wide and centred on the circle, so the circle is inset by half a unit to
+// keep the whole stroke inside the face.
+constexpr TRectF CircleRect { 0.5, 0.5, FaceSize - 1.0, FaceSize - 1.0 };
 } // namespace
 
-TGauge::TGauge(QWidget* parent) : QWidget(parent)
+TGauge::TGauge(TWinControl* parent) : TGraphicControl(parent)
 {
-    // paintEvent covers every pixel, so Qt need not clear the background first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    updateFrame();
-    InstallClassLibAccessibility();
 }
 
 TGauge::~TGauge() = default;
 
-int TGauge::minValue() const
+int TGauge::MinValue() const
 {
     return m_minValue;
 }
 
-void TGauge::setMinValue(int value)
+void TGauge::SetMinValue(int value)
 {
-    if (value == m_minValue) {
-        return;
+    if (value != m_minValue) {
+        m_minValue = value;
+        updatePercent();
     }
-    m_minValue = value;
-    emit minValueChanged(value);
-    updatePercent();
 }
 
-int TGauge::maxValue() const
+int TGauge::MaxValue() const
 {
     return m_maxValue;
 }
 
-void TGauge::setMaxValue(int value)
+void TGauge::SetMaxValue(int value)
 {
-    if (value == m_maxValue) {
-        return;
+    if (value != m_maxValue) {
+        m_maxValue = value;
+        updatePercent();
     }
-    m_maxValue = value;
-    emit maxValueChanged(value);
-    updatePercent();
 }
 
-int TGauge::progress() const
+int TGauge::Progress() const
 {
     return m_progress;
 }
 
-void TGauge::setProgress(int value)
+void TGauge::SetProgress(int value)
 {
     if (value == m_progress) {
         return;
     }
     m_progress = value;
-    emit progressChanged(value);
-    // Screen readers follow the value itself, not just the painted percent.
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(this, value);
-        QAccessible::updateAccessibility(&event);
-    }
+    Peer()->ValueChanged(value);
     updatePercent();
 }
 
-int TGauge::percent() const
+int TGauge::Percent() const
 {
     return m_percent;
 }
 
-QColor TGauge::foregroundColor() const
-{
-    return m_foregroundColor;
-}
-
-void TGauge::setForegroundColor(const QColor& color)
-{
-    if (color == m_foregroundColor) {
-        return;
-    }
-    m_foregroundColor = color;
-    emit foregroundColorChanged(color);
-    update();
-}
-
-QColor TGauge::backgroundColor() const
-{
-    return m_backgroundColor;
-}
-
-void TGauge::setBackgroundColor(const QColor& color)
-{
-    if (color == m_backgroundColor) {
-        return;
-    }
-    m_backgroundColor = color;
-    emit backgroundColorChanged(color);
-    update();
-}
-
-QSize TGauge::sizeHint() const
-{
-    return QSize(int(FaceSize), int(FaceSize));
-}
-
 void TGauge::updatePercent()
 {
-    // Progress arrives many times a second but the picture only changes in whole percent, so
-    // everything below this check is skipped for most calls.
+    // Progress arrives every second but the picture changes only in whole percent, so most calls
+    // end here.
     const int percent = GaugePercent(m_progress, m_minValue, m_maxValue);
-    if (percent == m_percent) {
+    if (percent != m_percent) {
+        m_percent = percent;
+        Invalidate();
+    }
+}
+
+TColor TGauge::ForeColor() const
+{
+    return m_foreColor;
+}
+
+void TGauge::SetForeColor(TColor color)
+{
+    if (color != m_foreColor) {
+        m_foreColor = color;
+        Invalidate();
+    }
+}
+
+TColor TGauge::BackColor() const
+{
+    return m_backColor;
+}
+
+void TGauge::SetBackColor(TColor color)
+{
+    if (color != m_backColor) {
+        m_backColor = color;
+        Invalidate();
+    }
+}
+
+void TGauge::Paint(TCanvas& canvas)
+{
+    const TSize size = canvas.Size();
+    canvas.FillRect({ 0, 0, static_cast<double>(size.Width), static_cast<double>(size.Height) }, clBtnFace);
+    // The largest centred square keeps the disc round in a control that is not square.
+    const double side = std::min(size.Width, size.Height);
+    if (side <= 0) {
         return;
     }
-    m_percent = percent;
-    // Rounded to the nearest 1/16 degree; the sign makes the sector run clockwise.
-    m_spanAngle = -(percent * FullTurn + 50) / 100;
-    emit percentChanged(percent);
-    update();
-}
-
-void TGauge::updateFrame()
-{
-    // The largest centred square keeps the disc round in a widget that is not square.
-    const qreal side = std::min(width(), height());
-    m_faceScale = side / FaceSize;
-    m_faceOrigin = QPointF((width() - side) / 2.0, (height() - side) / 2.0);
-}
-
-void TGauge::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    updateFrame();
-}
-
-void TGauge::paintEvent(QPaintEvent* /*event*/)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    if (m_faceScale <= 0.0) {
-        return;
-    }
-
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(m_faceOrigin);
-    painter.scale(m_faceScale, m_faceScale);
-
-    painter.setPen(QPen(m_foregroundColor, 1.0));
-    painter.setBrush(m_backgroundColor);
-    painter.drawEllipse(CircleRect);
+    canvas.SetTransform({ (size.Width - side) / 2.0, (size.Height - side) / 2.0 }, side / FaceSize);
+    canvas.SetPen(m_foreColor, 1.0);
+    canvas.SetBrush(m_backColor);
+    canvas.Ellipse(CircleRect);
     if (m_percent > 0) {
-        painter.setBrush(m_foregroundColor);
-        painter.drawPie(CircleRect, TwelveOClock, m_spanAngle);
+        canvas.SetBrush(m_foreColor);
+        canvas.Pie(CircleRect, 0.0, m_percent * 3.6);
     }
 }

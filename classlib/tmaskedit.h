@@ -1,92 +1,98 @@
 // SPDX-License-Identifier: MIT
-// A one-line edit box with an edit mask: fixed positions typed in overwrite mode, literals the cursor passes
-// over, Escape to undo the visit, and a check of the required positions when the focus moves on.
+// A one-line edit box with an edit mask: fixed positions typed in overwrite mode, literals the cursor
+// passes over, Escape to undo the visit, and a check of the required positions when the focus moves on
+// to another control of the window. The editing rules are MaskEngine's; this class feeds it what the
+// user does and shows what it yields, whichever platform control stands behind.
 #pragma once
 
 #include "maskengine.h"
-
-#include <QLineEdit>
-#include <QString>
+#include "tedit.h"
 
 #include <functional>
 #include <string>
 
-class TMaskEdit : public QLineEdit
-{
-    Q_OBJECT
-    Q_PROPERTY(QString editMask READ editMask WRITE setEditMask)
-    Q_PROPERTY(QString timeSeparator READ timeSeparator WRITE setTimeSeparator)
-    Q_PROPERTY(QString dateSeparator READ dateSeparator WRITE setDateSeparator)
-    Q_PROPERTY(QString maskedText READ Text WRITE setMaskedText)
+class EditPeer;
 
+class TMaskEdit : public TEdit
+{
 public:
     using BeepFunction = std::function<void()>;
 
-    explicit TMaskEdit(QWidget* parent = nullptr);
+    explicit TMaskEdit(TWinControl* parent);
     ~TMaskEdit() override;
 
-    // See MaskEngine for the grammar. An empty mask makes a plain edit box.
-    QString editMask() const;
-    void setEditMask(const QString& mask);
-    // What ":" and "/" in the mask stand for; the defaults come from the locale. Values typed so far stay.
-    QString timeSeparator() const;
-    void setTimeSeparator(const QString& separator);
-    QString dateSeparator() const;
-    void setDateSeparator(const QString& separator);
+    // See MaskEngine for the grammar (UTF-8). An empty mask makes a plain edit box.
+    const std::string& EditMask() const;
+    void SetEditMask(const std::string& mask);
+    bool IsMasked() const;
+    // What ":" and "/" in the mask stand for; they follow the regional settings unless set here.
+    // Values typed so far stay.
+    std::string TimeSeparator() const;
+    void SetTimeSeparator(const std::string& separator);
+    std::string DateSeparator() const;
+    void SetDateSeparator(const std::string& separator);
 
     // What the field yields: literals (unless the mask drops them) and a blank for every unfilled position.
-    QString Text() const;
-    // Fills the field from `text` by the typing rules (literals in the text are passed over, blanks leave a
-    // position empty). The result counts as the field's unchanged state. QLineEdit::setText lands here too.
-    void setMaskedText(const QString& text);
+    std::string Text() const override;
+    // Fills the field from `text` by the typing rules (literals in the text are passed over, blanks leave
+    // a position empty). The result counts as the field's unchanged state.
+    void SetText(const std::string& text) override;
     // What the field shows: the blank character in unfilled positions.
-    QString editText() const;
+    std::string EditText() const;
     // Whether the user changed the field since it was entered.
-    bool isModified() const;
+    bool Modified() const;
     // Raises EDBEditError, with the cursor placed on it, when a required position is unfilled.
     void ValidateEdit();
+    bool SizedToContent() const override;
 
     // The message of the error raised for unfilled required positions (UTF-8).
-    static const std::string& invalidInputMessage();
-
+    static const std::string& InvalidInputMessage();
     // Refused keys sound the bell through this; tests count instead.
-    static void setBeepFunction(BeepFunction function);
-    static void resetBeepFunction();
+    static void SetBeepFunction(BeepFunction function);
+    static void ResetBeepFunction();
 
-public slots:
-    // Clipboard text entered at the cursor: what fits the mask is kept, the rest refused with one beep.
-    void pasteMasked();
+    // What the user does, reported by the backend. Positions are code points of the shown text.
+    // Typed or committed text at the selection.
+    void TypeText(const std::u32string& text);
+    // Delete (forward) or Backspace: the selection, else one position.
+    void DeleteKey(bool forward);
+    // Delete from the cursor to the end, or the whole field.
+    void DeleteToEnd();
+    void DeleteAll();
+    // The clipboard's text entered at the cursor: what fits is kept, the rest refused with one beep.
+    void PasteText(const std::u32string& text);
+    // Copies the selection to the clipboard, then empties it.
+    void CutSelection();
+    // The platform control moved the cursor on its own (arrows, Home, a click): off any literal it
+    // landed before, in the direction it went.
+    void CursorMoved(int from, int to);
+    // A text the platform control changed behind the mask's back is put back.
+    void RestoreShown();
+    // A program set the platform control's text directly: it counts as SetText.
+    void ProgramSetText(const std::string& text);
+
+    bool KeyDown(const TKeyEvent& key) override;
+    void DoEnter(TFocusReason reason) override;
+    bool DoExit(TFocusReason reason, TControl* next) override;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void InitPeer() override;
 
 private:
-    bool isMasked() const;
+    EditPeer& peer() const;
+    void applySeparator(bool time, const std::string& separator);
     void render();
-    void syncCursorFromWidget();
-    int textIndexOf(int position) const;
-    int positionOfTextIndex(int index) const;
-    void typeText(const QString& text);
-    void deleteKey(bool forward);
-    void cutMasked();
-    void deleteSelectionMasked();
+    void syncFromPeer();
     void finishEdit(const std::u32string& contentsBefore);
     void restoreEntry();
-    void undoBaseEdit();
-    void onTextChanged();
+    void followFormatSettings();
     static void beep();
 
     MaskEngine m_engine;
-    QString m_editMask;
-    QString m_display; // what the engine shows
-    QString m_shown; // what the line edit holds after the last render (it may cut an absurdly long mask)
+    std::string m_editMask;
     std::u32string m_entryContents; // restored by Escape
+    int m_listener = -1;
     bool m_modified = false;
-    bool m_rendering = false;
-    int m_baseEditing = 0; // inside a call of the line edit's own handling of a key or click
+    bool m_ownTimeSeparator = false;
+    bool m_ownDateSeparator = false;
 };

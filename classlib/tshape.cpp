@@ -1,103 +1,75 @@
 // SPDX-License-Identifier: MIT
 #include "tshape.h"
 
-#include "accessibility.h"
-
-#include <QPainter>
-
 #include <algorithm>
 
-TShape::TShape(QWidget* parent) : QWidget(parent)
+TShape::TShape(TWinControl* parent) : TGraphicControl(parent)
 {
-    updateOutline();
-    InstallClassLibAccessibility();
 }
 
 TShape::~TShape() = default;
 
-TShape::Shape TShape::shape() const
+TShape::Kind TShape::Shape() const
 {
     return m_shape;
 }
 
-void TShape::setShape(Shape shape)
+void TShape::SetShape(Kind shape)
 {
-    if (shape == m_shape) {
-        return;
+    if (shape != m_shape) {
+        m_shape = shape;
+        Invalidate();
     }
-    m_shape = shape;
-    emit shapeChanged(shape);
-    updateOutline();
-    update();
 }
 
-QColor TShape::brushColor() const
+TColor TShape::BrushColor() const
 {
     return m_brushColor;
 }
 
-void TShape::setBrushColor(const QColor& color)
+void TShape::SetBrushColor(TColor color)
 {
-    if (color == m_brushColor) {
-        return;
+    if (color != m_brushColor) {
+        m_brushColor = color;
+        Invalidate();
     }
-    m_brushColor = color;
-    emit brushColorChanged(color);
-    update();
 }
 
-QColor TShape::penColor() const
+TColor TShape::PenColor() const
 {
     return m_penColor;
 }
 
-void TShape::setPenColor(const QColor& color)
+void TShape::SetPenColor(TColor color)
 {
-    if (color == m_penColor) {
+    if (color != m_penColor) {
+        m_penColor = color;
+        Invalidate();
+    }
+}
+
+void TShape::Paint(TCanvas& canvas)
+{
+    const TSize size = canvas.Size();
+    const double width = size.Width;
+    const double height = size.Height;
+    if (width <= 0 || height <= 0) {
         return;
     }
-    m_penColor = color;
-    emit penColorChanged(color);
-    update();
-}
-
-QSize TShape::sizeHint() const
-{
-    return QSize(65, 65);
-}
-
-void TShape::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    updateOutline();
-}
-
-void TShape::updateOutline()
-{
+    if (m_shape == Kind::Rectangle) {
+        // Whole pixels filled rather than stroked: a smoothed one-pixel stroke leaves the corner
+        // pixels partly covered.
+        canvas.FillRect({ 0, 0, width, height }, m_penColor);
+        canvas.FillRect({ 1, 1, width - 2, height - 2 }, m_brushColor);
+        return;
+    }
     // The one-pixel pen is centred on the outline, so inset by half a pixel to keep it all inside.
-    QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (m_shape == Shape::Circle) {
-        const qreal side = std::min(box.width(), box.height());
-        box = QRectF(box.center().x() - side / 2.0, box.center().y() - side / 2.0, side, side);
+    TRectF box { 0.5, 0.5, width - 1.0, height - 1.0 };
+    if (m_shape == Kind::Circle) {
+        const double side = std::min(box.Width, box.Height);
+        box = { box.Left + (box.Width - side) / 2.0, box.Top + (box.Height - side) / 2.0, side, side };
     }
-    m_outline = box;
-}
-
-void TShape::paintEvent(QPaintEvent* /*event*/)
-{
-    if (m_outline.isEmpty()) {
-        return;
-    }
-    QPainter painter(this);
-    if (m_shape == Shape::Rectangle) {
-        // Whole pixels filled rather than stroked: an antialiased one-pixel stroke leaves the
-        // corner pixels partly covered.
-        painter.fillRect(rect(), m_penColor);
-        painter.fillRect(rect().adjusted(1, 1, -1, -1), m_brushColor);
-        return;
-    }
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_penColor, 1.0));
-    painter.setBrush(m_brushColor);
-    painter.drawEllipse(m_outline);
+    canvas.SetPen(m_penColor, 1.0);
+    canvas.SetBrush(m_brushColor);
+    canvas.Ellipse(box);
 }

@@ -2,6 +2,9 @@
 #include "formats.h"
 
 #include "clock.h"
+#include "unicode.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -24,7 +27,117 @@ void appendNumber(std::string& out, int value, int minDigits)
     out += digits;
 }
 
+bool isBlank(char32_t c)
+{
+    return c == U' ' || c == U'\t' || c == 0x00A0 || c == 0x202F || c == 0x2009;
+}
+
+bool isDirectionMark(char32_t c)
+{
+    return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool isAsciiLetterOrDigit(char32_t c)
+{
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
+}
+
+// A separator the runtime can take: ASCII punctuation, or one of the few other marks locales put
+// between hours and minutes. Any other character outside ASCII is taken for part of a word.
+bool isSeparatorMark(char32_t c)
+{
+    if (c < 0x80) {
+        return c > U' ' && c != 0x7F && !isAsciiLetterOrDigit(c);
+    }
+    return c == 0x00B7 || c == 0x2236 || c == 0xFF1A || c == 0xFF0E;
+}
+
+// The first unquoted occurrence at or after `from` of any of the letters; -1 when there is none.
+long findToken(const std::u32string& pattern, std::u32string_view letters, long from = 0)
+{
+    bool quoted = false;
+    for (long i = 0; i < static_cast<long>(pattern.size()); ++i) {
+        const char32_t c = pattern[static_cast<std::size_t>(i)];
+        if (c == U'\'') {
+            quoted = !quoted;
+        } else if (!quoted && i >= from && letters.find(c) != std::u32string_view::npos) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+long tokenEnd(const std::u32string& pattern, long start)
+{
+    long end = start;
+    while (end < static_cast<long>(pattern.size())
+           && pattern[static_cast<std::size_t>(end)] == pattern[static_cast<std::size_t>(start)]) {
+        ++end;
+    }
+    return end;
+}
+
+// The literal text between two tokens, quotes and blanks removed.
+std::u32string literalBetween(const std::u32string& pattern, long from, long to)
+{
+    std::u32string text;
+    for (long i = from; i < to && i < static_cast<long>(pattern.size()); ++i) {
+        const char32_t c = pattern[static_cast<std::size_t>(i)];
+        if (c != U'\'' && !isBlank(c)) {
+            text += c;
+        }
+    }
+    return text;
+}
+
 } // namespace
+
+LongTimeFormat LongTimeFormatFromPattern(std::string_view pattern, std::u32string_view markerLetters,
+                                         const std::string& amText, const std::string& pmText)
+{
+    LongTimeFormat format;
+    const std::u32string text = Utf8ToU32(pattern);
+    const long hour = findToken(text, U"hH");
+    if (hour < 0) {
+        return format;
+    }
+    const long hourEnd = tokenEnd(text, hour);
+    format.hourLeadingZero = hourEnd - hour >= 2;
+    const long marker = findToken(text, markerLetters);
+    if (marker >= 0) {
+        format.marker = marker < hour ? LongTimeFormat::Marker::Leading : LongTimeFormat::Marker::Trailing;
+        format.amText = amText;
+        format.pmText = pmText;
+    }
+    // The runtime has one separator character; where a locale writes words between the fields
+    // ("h", "시") the usual colon stands in.
+    const long minute = findToken(text, U"m", hourEnd);
+    const std::u32string separator = minute > 0 ? literalBetween(text, hourEnd, minute) : std::u32string();
+    if (separator.size() == 1 && isSeparatorMark(separator[0])) {
+        format.separator = U32ToUtf8(separator);
+    }
+    return format;
+}
+
+std::string ShortDatePatternFromPattern(std::string_view pattern)
+{
+    if (pattern.find("MMM") != std::string_view::npos || pattern.find("ddd") != std::string_view::npos) {
+        return "yyyy-MM-dd";
+    }
+    std::u32string text = Utf8ToU32(pattern);
+    text.erase(std::remove_if(text.begin(), text.end(), isDirectionMark), text.end());
+    return text.empty() ? std::string("yyyy-MM-dd") : U32ToUtf8(text);
+}
+
+std::string DateSeparatorOfPattern(std::string_view pattern)
+{
+    for (const char32_t c : Utf8ToU32(pattern)) {
+        if (!isAsciiLetterOrDigit(c) && c != U'\'' && !isBlank(c) && !isDirectionMark(c)) {
+            return U32ToUtf8(std::u32string(1, c));
+        }
+    }
+    return "/";
+}
 
 std::string FormatLongTime(const LongTimeFormat& format, const LocalDateTime& time)
 {

@@ -3,122 +3,103 @@
 
 #include "bell.h"
 #include "dates.h"
-#include "localeformats.h"
+#include "formatsettings.h"
 #include "settings.h"
 #include "sysutils.h"
 #include "tapplication.h"
 #include "tgauge.h"
+#include "tlabel.h"
 #include "tpopupmenu.h"
 #include "tshape.h"
+#include "ttimer.h"
 #include "unit2.h"
 #include "unit3.h"
 #include "unit4.h"
-
-#include <QCloseEvent>
-#include <QContextMenuEvent>
-#include <QCoreApplication>
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, const QString& text = QString())
+TMenuItem* makeItem(TComponent* owner, const char* name, const char* caption)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
-QAction* makeItem(QObject* parent, const char* name, const QString& caption, bool checkable = false)
-{
-    auto* action = new QAction(caption, parent);
-    action->setObjectName(QLatin1String(name));
-    action->setCheckable(checkable);
-    return action;
+    auto* item = new TMenuItem(owner, caption);
+    item->SetName(name);
+    return item;
 }
 
 } // namespace
 
-TForm1::TForm1(TimeSource& clock, ExecPlatform& launcher, QWidget* parent)
-    : TForm(parent), m_clock(clock), m_launcher(launcher)
+TForm1::TForm1(TimeSource& clock, ExecPlatform& launcher) : m_clock(clock), m_launcher(launcher)
 {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Tavrin 1.0"));
-    setClientSize(122, 77);
-    move(366, 261);
+    SetName("Form1");
+    SetCaption("Tavrin 1.0");
+    SetClientSize(122, 77);
+    SetDesignedPlace(366, 261);
 
-    Label1 = makeLabel(this, "Label1", 8, 8);
-    Label2 = makeLabel(this, "Label2", 8, 32);
-    Label3 = makeLabel(this, "Label3", 8, 56);
-    // The changing lines get one line's height and the rest of the window's width once, so a new
-    // text is never measured: sizing a label to its text lays the text out three times over.
-    for (QLabel* label : { Label1, Label2, Label3 }) {
-        label->resize(width() - label->x(), label->fontMetrics().height());
+    // The changing lines get one line's height and the rest of the window's width once, so a new text
+    // is never measured: sizing a label to its text lays the text out three times over.
+    Label1 = Designed(new TLabel(this), "Label1", 8, 8, 114, 13);
+    Label2 = Designed(new TLabel(this), "Label2", 8, 32, 114, 13);
+    Label3 = Designed(new TLabel(this), "Label3", 8, 56, 114, 13);
+    Gauge1 = Designed(new TGauge(this), "Gauge1", 32, 98, 57, 57);
+    Gauge1->SetMinValue(0);
+    Gauge1->SetMaxValue(1000);
+    Gauge1->SetProgress(0);
+    // The dial's marks: 0 above, 250 to the right, 500 below, 750 to the left.
+    Label4 = Designed(new TLabel(this, "0"), "Label4", 58, 80, 0, 13);
+    Label5 = Designed(new TLabel(this, "500"), "Label5", 52, 160, 0, 13);
+    Label6 = Designed(new TLabel(this, "250"), "Label6", 94, 120, 0, 13);
+    Label7 = Designed(new TLabel(this, "750"), "Label7", 10, 120, 0, 13);
+    for (TLabel* mark : { Label4, Label5, Label6, Label7 }) {
+        mark->SetAutoSize(true);
     }
-    Gauge1 = new TGauge(this);
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setGeometry(32, 98, 57, 57);
-    Gauge1->setMinValue(0);
-    Gauge1->setMaxValue(1000);
-    Gauge1->setProgress(0);
-    Label4 = makeLabel(this, "Label4", 58, 80, QStringLiteral("0"));
-    Label5 = makeLabel(this, "Label5", 52, 160, QStringLiteral("500"));
-    Label6 = makeLabel(this, "Label6", 94, 120, QStringLiteral("250"));
-    Label7 = makeLabel(this, "Label7", 10, 120, QStringLiteral("750"));
-    Shape1 = new TShape(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(108, 2, 10, 10);
-    Shape1->setShape(TShape::Shape::Circle);
-    Shape1->setBrushColor(Qt::red);
-    Shape1->setPenColor(Qt::red);
-    Shape1->hide();
-    Shape1->setAccessibleName(QStringLiteral("Bell armed"));
+    Shape1 = Designed(new TShape(this), "Shape1", 108, 2, 10, 10);
+    Shape1->SetShape(TShape::Kind::Circle);
+    Shape1->SetBrushColor(clRed);
+    Shape1->SetPenColor(clRed);
+    Shape1->Hide();
+    Shape1->SetAccessibleName("Bell armed");
     // The dial takes its accessible name from the Internet Time line, so the two never disagree and
     // the dial costs the tick nothing extra.
-    Label2->setBuddy(Gauge1);
+    Label2->SetFocusControl(Gauge1);
 
-    // One-shot, re-armed by every tick for just past the next whole second: a free-running 1000 ms
-    // timer drifts against the clock and now and then skips or repeats a second.
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer1 = new TTimer(this);
+    Timer1->SetName("Timer1");
+    Timer1->OnTimer = [this] { Timer1Timer(); };
 
     PopupMenu1 = new TPopupMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Mode11 = makeItem(this, "Mode11", QStringLiteral("Digital"), true);
-    Mode11->setChecked(true);
-    Mode21 = makeItem(this, "Mode21", QStringLiteral("Digital && Analog"), true);
-    About1 = makeItem(this, "About1", QStringLiteral("About"));
-    EinstellungBMT1 = makeItem(this, "EinstellungBMT1", QStringLiteral("Time Option BMT"));
-    Wecken1 = makeItem(this, "Wecken1", QStringLiteral("Bell"));
-    Ende1 = makeItem(this, "Ende1", QStringLiteral("Quit"));
-    PopupMenu1->addAction(Mode11);
-    PopupMenu1->addAction(Mode21);
-    PopupMenu1->addAction(About1);
-    PopupMenu1->addAction(EinstellungBMT1);
-    PopupMenu1->addAction(Wecken1);
-    PopupMenu1->addAction(Ende1, true);
-    connect(Mode11, &QAction::triggered, this, &TForm1::Mode11Click);
-    connect(Mode21, &QAction::triggered, this, &TForm1::Mode21Click);
-    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
-    connect(EinstellungBMT1, &QAction::triggered, this, &TForm1::EinstellungBMT1Click);
-    connect(Wecken1, &QAction::triggered, this, &TForm1::Wecken1Click);
-    connect(Ende1, &QAction::triggered, this, &TForm1::Ende1Click);
+    PopupMenu1->SetName("PopupMenu1");
+    Mode11 = makeItem(this, "Mode11", "Digital");
+    Mode11->SetChecked(true);
+    Mode21 = makeItem(this, "Mode21", "Digital && Analog");
+    About1 = makeItem(this, "About1", "About");
+    EinstellungBMT1 = makeItem(this, "EinstellungBMT1", "Time Option BMT");
+    Wecken1 = makeItem(this, "Wecken1", "Bell");
+    Ende1 = makeItem(this, "Ende1", "Quit");
+    // "Quit" heads a second column of its own.
+    Ende1->SetBreak(true);
+    for (TMenuItem* item : { Mode11, Mode21, About1, EinstellungBMT1, Wecken1, Ende1 }) {
+        PopupMenu1->Add(item);
+    }
+    Mode11->OnClick = [this] { Mode11Click(); };
+    Mode21->OnClick = [this] { Mode21Click(); };
+    About1->OnClick = [this] { About1Click(); };
+    EinstellungBMT1->OnClick = [this] { EinstellungBMT1Click(); };
+    Wecken1->OnClick = [this] { Wecken1Click(); };
+    Ende1->OnClick = [this] { Ende1Click(); };
+    SetPopupMenu(PopupMenu1);
 
     // The hint shows wherever the pointer rests, labels and dial included.
-    const QString hint = QStringLiteral("Right Mouse Button for Menu");
-    setToolTip(hint);
-    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        child->setToolTip(hint);
+    const std::string hint = "Right Mouse Button for Menu";
+    SetHint(hint);
+    for (TControl* child : Controls()) {
+        child->SetHint(hint);
     }
 
-    readFormats();
     FormCreate();
-    Timer1->start(MsUntilNextTick(m_clock.now().millisecond));
+    // One timer event just past each whole second of the clock, re-aimed by every tick: a free-running
+    // 1000 ms timer drifts against the clock and now and then skips or repeats a second.
+    Timer1->SetInterval(MsUntilNextTick(m_clock.now().millisecond));
 }
 
 TForm1::~TForm1()
@@ -134,27 +115,21 @@ void TForm1::FormCreate()
     AlarmByBeat = false;
 }
 
-void TForm1::readFormats()
-{
-    m_timeFormat = LongTimeFormatFromLocale(locale());
-    m_datePattern = ShortDatePatternFromLocale(locale());
-}
-
-void TForm1::updateLabel(QLabel* label, std::string& shown, const std::string& text)
+void TForm1::updateLabel(TLabel* label, std::string& shown, const std::string& text)
 {
     if (text == shown) {
         return;
     }
     shown = text;
-    label->setText(QString::fromStdString(text));
+    label->SetCaption(text);
 }
 
 void TForm1::Timer1Timer()
 {
     Application->Protect([this] {
         const LocalDateTime now = m_clock.now();
-        // Re-armed first, so an error later in the tick never stops the clock.
-        Timer1->start(MsUntilNextTick(now.millisecond));
+        // Re-aimed first, so an error later in the tick never stops the clock.
+        Timer1->SetInterval(MsUntilNextTick(now.millisecond));
         if (now.sameSecond(m_lastTick)) {
             return; // woken a little early: this second has been shown already
         }
@@ -162,21 +137,22 @@ void TForm1::Timer1Timer()
 
         // The computation reads fixed positions, so it gets the 24-hour form whatever the locale
         // shows; the label shows the user's own format.
+        const TFormatSettings& formats = FormatSettings();
         const TInternetTime time = ComputeInternetTime(Format24HourTime(now), BmtOffset);
-        Gauge1->setProgress(time.Beat);
-        updateLabel(Label1, m_label1Text, FormatLongTime(m_timeFormat, now));
+        Gauge1->SetProgress(time.Beat);
+        updateLabel(Label1, m_label1Text, FormatLongTime(formats.LongTime, now));
         m_nextText.assign("Internet Time @ ").append(IntToStr(time.Beat));
         updateLabel(Label2, m_label2Text, m_nextText);
         int year = now.year, month = now.month, day = now.day;
         AddDays(year, month, day, time.DayShift);
-        m_nextText.assign("Date: ").append(FormatShortDate(m_datePattern, year, month, day));
+        m_nextText.assign("Date: ").append(FormatShortDate(formats.ShortDatePattern, year, month, day));
         updateLabel(Label3, m_label3Text, m_nextText);
 
         if (BellOn) {
-            Shape1->show();
+            Shape1->Show();
             CheckBell(time, now);
         } else {
-            Shape1->hide();
+            Shape1->Hide();
         }
     });
 }
@@ -184,7 +160,7 @@ void TForm1::Timer1Timer()
 void TForm1::CheckBell(const TInternetTime& time, const LocalDateTime& now)
 {
     const bool due = AlarmByBeat ? AlarmBeatMatches(AlarmBeat, time.Beat)
-                                 : AlarmTimeMatches(AlarmTime, now, m_timeFormat.separator);
+                                 : AlarmTimeMatches(AlarmTime, now, FormatSettings().LongTime.separator);
     if (due) {
         RingBell();
     }
@@ -211,27 +187,21 @@ void TForm1::RingBell()
     m_ringing = false;
 }
 
-void TForm1::setOuterHeight(int height)
-{
-    const int frame = frameGeometry().height() - geometry().height();
-    setFixedHeight(height - frame);
-}
-
 void TForm1::Mode11Click()
 {
     Application->Protect([this] {
-        setOuterHeight(104);
-        Mode11->setChecked(true);
-        Mode21->setChecked(false);
+        SetOuterHeight(104);
+        Mode11->SetChecked(true);
+        Mode21->SetChecked(false);
     });
 }
 
 void TForm1::Mode21Click()
 {
     Application->Protect([this] {
-        setOuterHeight(208);
-        Mode11->setChecked(false);
-        Mode21->setChecked(true);
+        SetOuterHeight(208);
+        Mode11->SetChecked(false);
+        Mode21->SetChecked(true);
     });
 }
 
@@ -269,25 +239,4 @@ void TForm1::Ende1Click()
             Form1->Close();
         }
     });
-}
-
-void TForm1::contextMenuEvent(QContextMenuEvent* event)
-{
-    PopupMenu1->popup(event->globalPos());
-    event->accept();
-}
-
-void TForm1::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LocaleChange) {
-        readFormats();
-    }
-    TForm::changeEvent(event);
-}
-
-void TForm1::closeEvent(QCloseEvent* event)
-{
-    // The main window's close ends the program; the dialogs go with it.
-    event->accept();
-    QCoreApplication::quit();
 }

@@ -4,49 +4,43 @@
 
 #include "clock.h"
 #include "executil.h"
-#include "formats.h"
 #include "internettime.h"
 #include "tform.h"
-
-#include <QAction>
-#include <QLabel>
-#include <QTimer>
 
 #include <string>
 
 class ExecPlatform;
 class TGauge;
+class TLabel;
+class TMenuItem;
 class TPopupMenu;
 class TShape;
+class TTimer;
 
 class TForm1 : public TForm
 {
-    Q_OBJECT
-
 public:
-    explicit TForm1(TimeSource& clock = DefaultTimeSource(), ExecPlatform& launcher = DefaultExecPlatform(),
-                    QWidget* parent = nullptr);
+    explicit TForm1(TimeSource& clock = DefaultTimeSource(), ExecPlatform& launcher = DefaultExecPlatform());
     ~TForm1() override;
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
+    TLabel* Label1;
+    TLabel* Label2;
+    TLabel* Label3;
     TGauge* Gauge1;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label7;
+    TLabel* Label4;
+    TLabel* Label5;
+    TLabel* Label6;
+    TLabel* Label7;
     TShape* Shape1;
-    QTimer* Timer1;
+    TTimer* Timer1;
     TPopupMenu* PopupMenu1;
-    QAction* Mode11;
-    QAction* Mode21;
-    QAction* About1;
-    QAction* EinstellungBMT1;
-    QAction* Wecken1;
-    QAction* Ende1;
+    TMenuItem* Mode11;
+    TMenuItem* Mode21;
+    TMenuItem* About1;
+    TMenuItem* EinstellungBMT1;
+    TMenuItem* Wecken1;
+    TMenuItem* Ende1;
 
-public slots:
     void FormCreate();
     void Timer1Timer();
     void Mode11Click();
@@ -61,20 +55,11 @@ public slots:
     // Opens the alarm file and turns the bell off.
     void RingBell();
 
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    void readFormats();
-    void setOuterHeight(int height);
-    void updateLabel(QLabel* label, std::string& shown, const std::string& text);
+    void updateLabel(TLabel* label, std::string& shown, const std::string& text);
 
     TimeSource& m_clock;
     ExecPlatform& m_launcher;
-    LongTimeFormat m_timeFormat;
-    std::string m_datePattern;
     // The second shown last; month 0 matches no real second, so the first tick always shows.
     LocalDateTime m_lastTick { 0, 0, 0, 0, 0, 0, 0 };
     // Set while a ring is inside the launcher or its error box, whose loops keep delivering ticks.

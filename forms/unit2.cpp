@@ -6,37 +6,29 @@
 #include "tapplication.h"
 #include "tbitbtn.h"
 #include "tedit.h"
+#include "tlabel.h"
 #include "unit1.h"
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2(QWidget* parent) : TForm(parent)
+TForm2::TForm2()
 {
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("BMT"));
-    setClientSize(144, 111);
-    setPosition(Position::ScreenCenter);
+    SetName("Form2");
+    SetCaption("BMT");
+    SetClientSize(144, 111);
+    SetPosition(Position::ScreenCenter);
 
-    label1 = new QLabel(QStringLiteral("Timedifference to BMT "), this);
-    label1->setObjectName(QStringLiteral("label1"));
-    label1->setGeometry(10, 12, 111, 13);
-    Label2 = new QLabel(QStringLiteral("(Centraleurope +/- 0 hours)"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(10, 30, 127, 13);
-    Edit1 = new TEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(10, 48, 57, 21);
-    Edit1->setText(QStringLiteral("0"));
-    Edit1->setAccessibleName(QStringLiteral("Time difference to BMT"));
-    Edit1->setAccessibleDescription(QStringLiteral("Whole hours; Central Europe is 0"));
-    BitBtn1 = new TBitBtn(this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(10, 80, 75, 25);
-    setDefaultButton(BitBtn1);
-    setTabOrder(Edit1, BitBtn1);
-    Edit1->setFocus();
-
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
+    label1 = Designed(new TLabel(this, "Timedifference to BMT "), "label1", 10, 12, 111, 13);
+    Label2 = Designed(new TLabel(this, "(Centraleurope +/- 0 hours)"), "Label2", 10, 30, 127, 13);
+    Edit1 = Designed(new TEdit(this), "Edit1", 10, 48, 57, 21);
+    Edit1->SetText("0");
+    Edit1->SetTabOrder(0);
+    Edit1->SetAccessibleName("Time difference to BMT", "Whole hours; Central Europe is 0");
+    BitBtn1 = Designed(new TBitBtn(this), "BitBtn1", 10, 80, 75, 25);
+    BitBtn1->SetTabOrder(1);
+    BitBtn1->OnClick = [this] { BitBtn1Click(); };
+    SetDefaultButton(BitBtn1);
+    SetActiveControl(Edit1);
 }
 
 TForm2::~TForm2()
@@ -50,7 +42,7 @@ void TForm2::BitBtn1Click()
 {
     Application->Protect([this] {
         // Converted before anything is stored: a refused text leaves the offset and the windows as they were.
-        BmtOffset = StrToInt(Edit1->text().toLocal8Bit().toStdString());
+        BmtOffset = StrToInt(Edit1->Text());
         if (Form1) {
             Form1->Show();
         }

@@ -4,25 +4,21 @@
 
 #include "tform.h"
 
-#include <QLabel>
-
 class TBitBtn;
 class TEdit;
+class TLabel;
 
 class TForm2 : public TForm
 {
-    Q_OBJECT
-
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    TForm2();
     ~TForm2() override;
 
-    QLabel* label1;
-    QLabel* Label2;
+    TLabel* label1;
+    TLabel* Label2;
     TEdit* Edit1;
     TBitBtn* BitBtn1;
 
-public slots:
     void BitBtn1Click();
     // Same body as BitBtn1Click; no control is bound to it.
     void Button1Click();

@@ -4,38 +4,34 @@
 
 #include "tform.h"
 
-#include <QLabel>
-
 #include <string>
-#include <vector>
 
 class ExecPlatform;
 class TBitBtn;
+class TImage;
+class TLabel;
 
 class TForm3 : public TForm
 {
-    Q_OBJECT
-
 public:
-    explicit TForm3(ExecPlatform& launcher, QWidget* parent = nullptr);
+    explicit TForm3(ExecPlatform& launcher);
     ~TForm3() override;
 
-    QLabel* label1;
-    QLabel* Label11;
-    QLabel* Label2;
-    QLabel* Label8;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label7;
-    QLabel* Label5;
-    QLabel* Label6;
+    TLabel* label1;
+    TLabel* Label11;
+    TLabel* Label2;
+    TLabel* Label8;
+    TLabel* Label3;
+    TLabel* Label4;
+    TLabel* Label7;
+    TLabel* Label5;
+    TLabel* Label6;
     TBitBtn* BitBtn1;
-    QLabel* Label9;
-    QLabel* Image1;
-    QLabel* Label10;
-    QLabel* Label12;
+    TLabel* Label9;
+    TImage* Image1;
+    TLabel* Label10;
+    TLabel* Label12;
 
-public slots:
     void Label6Click();
     void Label7Click();
     void Label8Click();
@@ -47,23 +43,16 @@ public slots:
     void Label12MouseMove();
     void BitBtn1Click();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Where each link leads (UTF-8): the page on Internet Time, the mail, the home page, the sponsor.
+    static const std::string InternetTimeAddress;
+    static const std::string MailAddress;
+    static const std::string HomepageAddress;
+    static const std::string SponsorAddress;
 
 private:
-    // A control that reacts to the pointer; a null mouseMove means it is never marked.
-    struct Clickable
-    {
-        QWidget* control;
-        void (TForm3::*click)();
-        void (TForm3::*mouseMove)();
-    };
-
     void openAddress(const std::string& address);
-    void addClickable(QWidget* control, void (TForm3::*click)(), void (TForm3::*mouseMove)() = nullptr);
 
     ExecPlatform& m_launcher;
-    std::vector<Clickable> m_clickables;
 };
 
 extern TForm3* Form3;

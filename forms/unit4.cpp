@@ -1,74 +1,63 @@
 // SPDX-License-Identifier: MIT
 #include "unit4.h"
 
-#include "localeformats.h"
 #include "settings.h"
 #include "tapplication.h"
 #include "tbitbtn.h"
 #include "tedit.h"
+#include "tgroupbox.h"
+#include "tlabel.h"
 #include "tmaskedit.h"
-
-#include <QEvent>
+#include "tradiobutton.h"
+#include "unicode.h"
 
 TForm4* Form4 = nullptr;
 
-namespace {
-
-template<class Widget>
-Widget* place(Widget* widget, const char* name, int left, int top, int width, int height)
+TForm4::TForm4()
 {
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
-} // namespace
-
-TForm4::TForm4(QWidget* parent) : TForm(parent)
-{
-    setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("Bell"));
-    setClientSize(273, 234);
-    setPosition(Position::ScreenCenter);
+    SetName("Form4");
+    SetCaption("Bell");
+    SetClientSize(273, 234);
+    SetPosition(Position::ScreenCenter);
 
     // The group box comes first so the radio buttons and fields, children of the window, lie over it.
-    GroupBox1 = place(new QGroupBox(QStringLiteral("Ring the Bell"), this), "GroupBox1", 12, 12, 120, 105);
-    RadioButton1 = place(new QRadioButton(this), "RadioButton1", 30, 42, 23, 17);
-    RadioButton1->setChecked(true);
-    MaskEdit1 = place(new TMaskEdit(this), "MaskEdit1", 52, 40, 50, 21);
-    MaskEdit1->setEditMask(QStringLiteral("!90:00:00;1;_"));
-    RadioButton2 = place(new QRadioButton(this), "RadioButton2", 30, 74, 21, 17);
-    MaskEdit2 = place(new TMaskEdit(this), "MaskEdit2", 52, 70, 50, 21);
-    MaskEdit2->setEditMask(QStringLiteral("@ 999;1;_"));
+    GroupBox1 = Designed(new TGroupBox(this, "Ring the Bell"), "GroupBox1", 12, 12, 120, 105);
+    RadioButton1 = Designed(new TRadioButton(this), "RadioButton1", 30, 42, 23, 17);
+    RadioButton1->SetChecked(true);
+    MaskEdit1 = Designed(new TMaskEdit(this), "MaskEdit1", 52, 40, 50, 21);
+    MaskEdit1->SetEditMask("!90:00:00;1;_");
+    RadioButton2 = Designed(new TRadioButton(this), "RadioButton2", 30, 74, 21, 17);
+    MaskEdit2 = Designed(new TMaskEdit(this), "MaskEdit2", 52, 70, 50, 21);
+    MaskEdit2->SetEditMask("@ 999;1;_");
     // The radio buttons have no caption (the field beside each says what it is), so they are named here.
-    RadioButton1->setAccessibleName(QStringLiteral("Ring at a clock time"));
-    RadioButton2->setAccessibleName(QStringLiteral("Ring at an Internet Time beat"));
-    MaskEdit1->setAccessibleName(QStringLiteral("Clock time"));
-    MaskEdit2->setAccessibleName(QStringLiteral("Beat"));
-    GroupBox2 = place(new QGroupBox(QStringLiteral("Bell"), this), "GroupBox2", 140, 12, 121, 105);
-    RadioButton3 = place(new QRadioButton(QStringLiteral("on"), GroupBox2), "RadioButton3", 12, 26, 113, 17);
-    RadioButton4 = place(new QRadioButton(QStringLiteral("off"), GroupBox2), "RadioButton4", 12, 64, 113, 17);
-    RadioButton4->setChecked(true);
-    Label1 = place(new QLabel(QStringLiteral("On Bell start"), this), "Label1", 12, 126, 57, 13);
-    Edit1 = place(new TEdit(this), "Edit1", 12, 144, 217, 21);
-    Edit1->setAccessibleName(QStringLiteral("On Bell start"));
-    Edit1->setAccessibleDescription(QStringLiteral("File or program to open when the bell rings"));
-    Label2
-        = place(new QLabel(QStringLiteral("e.g. C:\\windows\\desktop\\morning.mp3"), this), "Label2", 12, 174, 185, 13);
-    BitBtn1 = place(new TBitBtn(this), "BitBtn1", 12, 196, 71, 25);
-    setDefaultButton(BitBtn1);
+    RadioButton1->SetAccessibleName("Ring at a clock time");
+    RadioButton2->SetAccessibleName("Ring at an Internet Time beat");
+    MaskEdit1->SetAccessibleName("Clock time");
+    MaskEdit2->SetAccessibleName("Beat");
+    GroupBox2 = Designed(new TGroupBox(this, "Bell"), "GroupBox2", 140, 12, 121, 105);
+    RadioButton3 = Designed(new TRadioButton(GroupBox2, "on"), "RadioButton3", 12, 26, 113, 17);
+    RadioButton4 = Designed(new TRadioButton(GroupBox2, "off"), "RadioButton4", 12, 64, 113, 17);
+    RadioButton4->SetChecked(true);
+    Label1 = Designed(new TLabel(this, "On Bell start"), "Label1", 12, 126, 57, 13);
+    Edit1 = Designed(new TEdit(this), "Edit1", 12, 144, 217, 21);
+    Edit1->SetAccessibleName("On Bell start", "File or program to open when the bell rings");
+    Label2 = Designed(new TLabel(this, "e.g. C:\\windows\\desktop\\morning.mp3"), "Label2", 12, 174, 185, 13);
+    BitBtn1 = Designed(new TBitBtn(this), "BitBtn1", 12, 196, 71, 25);
+    BitBtn1->OnClick = [this] { BitBtn1Click(); };
+    SetDefaultButton(BitBtn1);
 
-    setTabOrder(MaskEdit1, MaskEdit2);
-    setTabOrder(MaskEdit2, RadioButton1);
-    setTabOrder(RadioButton1, RadioButton2);
-    setTabOrder(RadioButton2, RadioButton3);
-    setTabOrder(RadioButton3, RadioButton4);
-    setTabOrder(RadioButton4, Edit1);
-    setTabOrder(Edit1, BitBtn1);
-    MaskEdit1->setFocus();
-
-    readTimeSeparator();
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
+    // The designed Tab order: the two fields, the checked button of each pair, the file, OK.
+    MaskEdit1->SetTabOrder(0);
+    MaskEdit2->SetTabOrder(1);
+    RadioButton1->SetTabOrder(2);
+    RadioButton2->SetTabOrder(3);
+    GroupBox1->SetTabOrder(4);
+    GroupBox2->SetTabOrder(5);
+    RadioButton3->SetTabOrder(0);
+    RadioButton4->SetTabOrder(1);
+    Edit1->SetTabOrder(6);
+    BitBtn1->SetTabOrder(7);
+    SetActiveControl(MaskEdit1);
 }
 
 TForm4::~TForm4()
@@ -78,28 +67,18 @@ TForm4::~TForm4()
     }
 }
 
-void TForm4::readTimeSeparator()
-{
-    MaskEdit1->setTimeSeparator(QString::fromStdString(LongTimeFormatFromLocale(locale()).separator));
-}
-
-void TForm4::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LocaleChange) {
-        readTimeSeparator();
-    }
-    TForm::changeEvent(event);
-}
-
 void TForm4::BitBtn1Click()
 {
     Application->Protect([this] {
-        AlarmFile = Edit1->text().toLocal8Bit().toStdString();
-        BellOn = RadioButton3->isChecked();
-        AlarmTime = MaskEdit1->Text().toLocal8Bit().toStdString();
+        // The launcher hands the name to the platform's 8-bit calls; the alarm texts are compared with
+        // the program's own time texts and stay as they are.
+        AlarmFile = ToSystemAnsi(Edit1->Text());
+        BellOn = RadioButton3->Checked();
+        AlarmTime = MaskEdit1->Text();
         // The three digit positions after "@ ", blanks included.
-        AlarmBeat = MaskEdit2->Text().mid(2, 6).toLocal8Bit().toStdString();
-        AlarmByBeat = RadioButton2->isChecked();
+        const std::u32string beat = Utf8ToU32(MaskEdit2->Text());
+        AlarmBeat = U32ToUtf8(beat.size() > 2 ? beat.substr(2, 6) : std::u32string());
+        AlarmByBeat = RadioButton2->Checked();
         if (Form4) {
             Form4->Close();
         }

@@ -4,43 +4,33 @@
 
 #include "tform.h"
 
-#include <QGroupBox>
-#include <QLabel>
-#include <QRadioButton>
-
 class TBitBtn;
 class TEdit;
+class TGroupBox;
+class TLabel;
 class TMaskEdit;
+class TRadioButton;
 
 class TForm4 : public TForm
 {
-    Q_OBJECT
-
 public:
-    explicit TForm4(QWidget* parent = nullptr);
+    TForm4();
     ~TForm4() override;
 
-    QGroupBox* GroupBox1;
-    QRadioButton* RadioButton1;
+    TGroupBox* GroupBox1;
+    TRadioButton* RadioButton1;
     TMaskEdit* MaskEdit1;
-    QRadioButton* RadioButton2;
+    TRadioButton* RadioButton2;
     TMaskEdit* MaskEdit2;
-    QGroupBox* GroupBox2;
-    QRadioButton* RadioButton3;
-    QRadioButton* RadioButton4;
-    QLabel* Label1;
+    TGroupBox* GroupBox2;
+    TRadioButton* RadioButton3;
+    TRadioButton* RadioButton4;
+    TLabel* Label1;
     TEdit* Edit1;
-    QLabel* Label2;
+    TLabel* Label2;
     TBitBtn* BitBtn1;
 
-public slots:
     void BitBtn1Click();
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    void readTimeSeparator();
 };
 
 extern TForm4* Form4;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "glyphs.h"
+#include "qticons.h"
 
 #include <QTest>
 

@@ -25,7 +25,7 @@ private slots:
 
 void TestTApplication::cleanup()
 {
-    TApplication::resetErrorBoxFunction();
+    TApplication::ResetErrorBoxFunction();
 }
 
 void TestTApplication::fullStop_data()
@@ -52,16 +52,18 @@ void TestTApplication::fullStop_data()
 void TestTApplication::fullStop()
 {
     QFETCH(QString, message);
-    QTEST(TApplication::MessageFor(std::make_exception_ptr(Exception(message.toStdString()))), "shown");
+    QTEST(QString::fromStdString(TApplication::MessageFor(std::make_exception_ptr(Exception(message.toStdString())))),
+          "shown");
 }
 
 void TestTApplication::protectRoutesEveryErrorToTheBox()
 {
     TApplication application;
-    application.setTitle(QStringLiteral("Tavrin"));
+    application.SetTitle("Tavrin");
     QStringList boxes;
-    TApplication::setErrorBoxFunction(
-        [&boxes](const QString& caption, const QString& message) { boxes << caption + QLatin1Char('|') + message; });
+    TApplication::SetErrorBoxFunction([&boxes](const std::string& caption, const std::string& message) {
+        boxes << QString::fromStdString(caption + '|' + message);
+    });
     application.Protect([] { throw EConvertError("'' ist kein gültiger Integerwert"); });
     application.Protect([] { throw std::runtime_error("plain"); });
     application.Protect([] { throw 42; });
@@ -77,7 +79,7 @@ void TestTApplication::protectRoutesEveryErrorToTheBox()
 void TestTApplication::boxIsModalStopBoxAndTimersRunOn()
 {
     TApplication application;
-    application.setTitle(QStringLiteral("Tavrin"));
+    application.SetTitle("Tavrin");
     QWidget window;
     window.show();
     int ticks = 0;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "tgauge.h"
 
+#include "qtpeer.h"
+#include "tform.h"
+
 #include <QTest>
 
 namespace {
@@ -63,25 +66,27 @@ void TestTGauge::percentFollowsProgress()
     QFETCH(int, progress);
     QFETCH(int, percent);
 
-    TGauge gauge;
-    gauge.setProgress(progress);
-    QCOMPARE(gauge.progress(), progress); // kept as given, however far out of range
-    QCOMPARE(gauge.percent(), percent);
+    TGauge gauge(nullptr);
+    gauge.SetMaxValue(1000);
+    gauge.SetProgress(progress);
+    QCOMPARE(gauge.Progress(), progress); // kept as given, however far out of range
+    QCOMPARE(gauge.Percent(), percent);
 }
 
 void TestTGauge::rangeChangesMovePercent()
 {
-    TGauge gauge;
-    gauge.setProgress(1500);
-    QCOMPARE(gauge.percent(), 100);
+    TGauge gauge(nullptr);
+    gauge.SetMaxValue(1000);
+    gauge.SetProgress(1500);
+    QCOMPARE(gauge.Percent(), 100);
     // The out-of-range progress was kept, so a wider range shows it again.
-    gauge.setMaxValue(2000);
-    QCOMPARE(gauge.percent(), 75);
-    gauge.setMinValue(1000);
-    QCOMPARE(gauge.percent(), 50);
-    gauge.setMinValue(3000); // reversed range: nothing to fill
-    QCOMPARE(gauge.percent(), 0);
-    QCOMPARE(gauge.progress(), 1500);
+    gauge.SetMaxValue(2000);
+    QCOMPARE(gauge.Percent(), 75);
+    gauge.SetMinValue(1000);
+    QCOMPARE(gauge.Percent(), 50);
+    gauge.SetMinValue(3000); // reversed range: nothing to fill
+    QCOMPARE(gauge.Percent(), 0);
+    QCOMPARE(gauge.Progress(), 1500);
 }
 
 void TestTGauge::repaintsOnlyWhenPercentChanges_data()
@@ -107,22 +112,22 @@ void TestTGauge::repaintsOnlyWhenPercentChanges()
 
     // A sibling in the same window: its repaint is flushed together with any pending repaint of
     // the gauge, so once it has painted, a gauge that asked for a repaint has painted too.
-    QWidget window;
-    window.resize(80, 60);
-    auto* gauge = new TGauge(&window);
-    gauge->setGeometry(0, 0, 57, 57);
-    auto* sentinel = new QWidget(&window);
+    TForm window;
+    window.SetClientSize(80, 60);
+    auto* gauge = Designed(new TGauge(&window), "gauge", 0, 0, 57, 57);
+    gauge->SetMaxValue(1000);
+    auto* sentinel = new QWidget(QtWidget(&window));
     sentinel->setGeometry(60, 0, 10, 10);
-    gauge->setProgress(from);
-    const auto* gaugePaints = new PaintCounter(gauge);
+    gauge->SetProgress(from);
+    const auto* gaugePaints = new PaintCounter(QtWidget(gauge));
     const auto* sentinelPaints = new PaintCounter(sentinel);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtWidget(&window)));
     QTRY_VERIFY(gaugePaints->count > 0 && sentinelPaints->count > 0);
     const int gaugeBefore = gaugePaints->count;
     const int sentinelBefore = sentinelPaints->count;
 
-    gauge->setProgress(to);
+    gauge->SetProgress(to);
     sentinel->update();
     QTRY_VERIFY(sentinelPaints->count > sentinelBefore);
     QCOMPARE(gaugePaints->count > gaugeBefore, repaint);
@@ -157,13 +162,15 @@ void TestTGauge::rendering()
     QFETCH(QPoint, pixel);
     QFETCH(QString, expected);
 
-    TGauge gauge;
-    QPalette palette = gauge.palette();
+    TGauge gauge(nullptr);
+    QWidget* widget = QtWidget(&gauge);
+    QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, WindowColour);
-    gauge.setPalette(palette);
-    gauge.resize(57, 57);
-    gauge.setProgress(progress);
-    const QImage image = gauge.grab().toImage();
+    widget->setPalette(palette);
+    gauge.SetBounds(0, 0, 57, 57);
+    gauge.SetMaxValue(1000);
+    gauge.SetProgress(progress);
+    const QImage image = widget->grab().toImage();
     QCOMPARE(image.size(), QSize(57, 57));
 
     const QColor colour = image.pixelColor(pixel);

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "tmaskedit.h"
 
+#include "qtpeer.h"
 #include "sysutils.h"
 #include "tapplication.h"
+#include "tform.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -25,30 +26,37 @@ const QString InvalidInput
 // key handling.
 enum class Path { Keys, SetMaskedText, LineEditSetText, SetTextOnReturn };
 
-// A window holding the masked field and a plain line edit to move the focus to.
+// A window holding the masked field and a plain edit box after it, to move the focus to. `edit` and
+// `other` are the controls; `field` and `otherField` the line edits behind them, for keys and clicks.
 struct Form
 {
     explicit Form(const QString& mask, const QString& timeSeparator = QStringLiteral(":"))
     {
-        auto* layout = new QHBoxLayout(&window);
-        edit = new TMaskEdit(&window);
-        edit->setTimeSeparator(timeSeparator);
-        edit->setEditMask(mask);
-        other = new QLineEdit(&window);
-        layout->addWidget(edit);
-        layout->addWidget(other);
+        window.SetClientSize(264, 37);
+        edit = Designed(new TMaskEdit(&window), "edit", 8, 8, 120, 21);
+        edit->SetTimeSeparator(timeSeparator.toStdString());
+        edit->SetEditMask(mask.toStdString());
+        other = Designed(new TEdit(&window), "other", 136, 8, 120, 21);
+        field = static_cast<QLineEdit*>(QtWidget(edit));
+        otherField = static_cast<QLineEdit*>(QtWidget(other));
     }
 
     bool showActive()
     {
-        window.show();
-        window.activateWindow();
-        return QTest::qWaitForWindowActive(&window);
+        window.Show();
+        return QTest::qWaitForWindowActive(QtWidget(&window));
     }
 
-    QWidget window;
+    QString text() const
+    {
+        return QString::fromStdString(edit->Text());
+    }
+
+    TForm window;
     TMaskEdit* edit = nullptr;
-    QLineEdit* other = nullptr;
+    TEdit* other = nullptr;
+    QLineEdit* field = nullptr;
+    QLineEdit* otherField = nullptr;
 };
 
 struct Box
@@ -91,6 +99,13 @@ private slots:
     void validateEdit();
 
 private:
+    void recordBoxes()
+    {
+        TApplication::SetErrorBoxFunction([this](const std::string& caption, const std::string& message) {
+            m_boxes.append({ QString::fromStdString(caption), QString::fromStdString(message) });
+        });
+    }
+
     TApplication m_application;
     QList<Box> m_boxes;
     int m_beeps = 0;
@@ -98,11 +113,9 @@ private:
 
 void TestTMaskEdit::initTestCase()
 {
-    m_application.setTitle(Caption);
-    TApplication::setErrorBoxFunction([this](const QString& caption, const QString& message) {
-        m_boxes.append({ caption, message });
-    });
-    TMaskEdit::setBeepFunction([this] { ++m_beeps; });
+    m_application.SetTitle(Caption.toStdString());
+    recordBoxes();
+    TMaskEdit::SetBeepFunction([this] { ++m_beeps; });
 }
 
 void TestTMaskEdit::init()
@@ -113,8 +126,8 @@ void TestTMaskEdit::init()
 
 void TestTMaskEdit::cleanupTestCase()
 {
-    TApplication::resetErrorBoxFunction();
-    TMaskEdit::resetBeepFunction();
+    TApplication::ResetErrorBoxFunction();
+    TMaskEdit::ResetBeepFunction();
 }
 
 void TestTMaskEdit::entry_data()
@@ -176,8 +189,8 @@ void TestTMaskEdit::entry_data()
     for (const Case& c : cases) {
         QTest::addRow("%s/keys", c.name) << c.mask << c.separator << int(Path::Keys) << c.keys << QString() << c.text
                                          << c.display << c.keyBeeps;
-        QTest::addRow("%s/setMaskedText", c.name) << c.mask << c.separator << int(Path::SetMaskedText)
-                                                  << QTestEventList() << c.input << c.text << c.display << 0;
+        QTest::addRow("%s/SetText", c.name) << c.mask << c.separator << int(Path::SetMaskedText) << QTestEventList()
+                                            << c.input << c.text << c.display << 0;
         QTest::addRow("%s/QLineEdit::setText", c.name) << c.mask << c.separator << int(Path::LineEditSetText)
                                                        << QTestEventList() << c.input << c.text << c.display << 0;
         QTest::addRow("%s/setText on Return", c.name) << c.mask << c.separator << int(Path::SetTextOnReturn)
@@ -197,28 +210,28 @@ void TestTMaskEdit::entry()
     QFETCH(int, beeps);
 
     Form form(mask, separator);
-    const QString initial = form.edit->Text();
+    const QString initial = form.text();
     switch (Path(path)) {
     case Path::Keys:
-        keys.simulate(form.edit);
+        keys.simulate(form.field);
         break;
     case Path::SetMaskedText:
-        form.edit->setMaskedText(input);
+        form.edit->SetText(input.toStdString());
         break;
     case Path::LineEditSetText:
-        static_cast<QLineEdit*>(form.edit)->setText(input);
+        form.field->setText(input);
         break;
     case Path::SetTextOnReturn:
-        connect(form.edit, &QLineEdit::returnPressed, form.edit, [&form, &input] { form.edit->setText(input); });
-        QTest::keyClick(form.edit, Qt::Key_Return);
+        connect(form.field, &QLineEdit::returnPressed, form.field, [&form, &input] { form.field->setText(input); });
+        QTest::keyClick(form.field, Qt::Key_Return);
         break;
     }
 
-    QCOMPARE(form.edit->Text(), text);
-    QCOMPARE(form.edit->editText(), display);
-    QCOMPARE(form.edit->text(), display);
+    QCOMPARE(form.text(), text);
+    QCOMPARE(QString::fromStdString(form.edit->EditText()), display);
+    QCOMPARE(form.field->text(), display);
     QCOMPARE(m_beeps, beeps);
-    QCOMPARE(form.edit->isModified(), Path(path) == Path::Keys && text != initial);
+    QCOMPARE(form.edit->Modified(), Path(path) == Path::Keys && text != initial);
 }
 
 void TestTMaskEdit::pasteKeepsWhatFits_data()
@@ -272,80 +285,80 @@ void TestTMaskEdit::pasteKeepsWhatFits()
     QFETCH(int, beeps);
 
     Form form(mask);
-    form.edit->setMaskedText(before);
+    form.edit->SetText(before.toStdString());
     if (selectAll) {
-        form.edit->selectAll();
+        form.edit->SelectAll();
     }
     QGuiApplication::clipboard()->setText(clipboard);
-    QTest::keySequence(form.edit, pasteKey);
+    QTest::keySequence(form.field, pasteKey);
 
-    QCOMPARE(form.edit->Text(), text);
+    QCOMPARE(form.text(), text);
     QCOMPARE(m_beeps, beeps);
 }
 
 void TestTMaskEdit::separatorChangeKeepsTheValues()
 {
     Form form(TimeMask);
-    form.edit->setMaskedText(QStringLiteral("7:30"));
-    form.edit->setTimeSeparator(QStringLiteral("."));
+    form.edit->SetText("7:30");
+    form.edit->SetTimeSeparator(".");
 
-    QCOMPARE(form.edit->editText(), QStringLiteral("_7.30.__"));
-    QCOMPARE(form.edit->Text(), QStringLiteral(" 7.30.  "));
-    QCOMPARE(form.edit->timeSeparator(), QStringLiteral("."));
+    QCOMPARE(QString::fromStdString(form.edit->EditText()), QStringLiteral("_7.30.__"));
+    QCOMPARE(form.text(), QStringLiteral(" 7.30.  "));
+    QCOMPARE(QString::fromStdString(form.edit->TimeSeparator()), QStringLiteral("."));
 }
 
 void TestTMaskEdit::focusInSelectsAll()
 {
     Form form(TimeMask);
-    form.edit->setMaskedText(QStringLiteral("07:30:00"));
+    form.edit->SetText("07:30:00");
     QVERIFY(form.showActive());
-    form.other->setFocus();
-    QTRY_VERIFY(form.other->hasFocus());
+    form.otherField->setFocus();
+    QTRY_VERIFY(form.otherField->hasFocus());
 
-    QTest::keyClick(form.other, Qt::Key_Tab);
-    QTRY_VERIFY(form.edit->hasFocus());
-    QCOMPARE(form.edit->selectedText(), QStringLiteral("07:30:00"));
+    QTest::keyClick(form.otherField, Qt::Key_Tab);
+    QTRY_VERIFY(form.field->hasFocus());
+    QCOMPARE(form.field->selectedText(), QStringLiteral("07:30:00"));
 
     // So the first key replaces the whole time.
-    QTest::keyClick(form.edit, Qt::Key_1);
-    QCOMPARE(form.edit->Text(), QStringLiteral("1 :  :  "));
+    QTest::keyClick(form.field, Qt::Key_1);
+    QCOMPARE(form.text(), QStringLiteral("1 :  :  "));
 }
 
 void TestTMaskEdit::escapeRestoresTheTextAtEntry()
 {
     Form form(TimeMask);
-    form.edit->setMaskedText(QStringLiteral("07:30:00"));
+    form.edit->SetText("07:30:00");
     QVERIFY(form.showActive());
-    form.edit->setFocus();
-    QTRY_VERIFY(form.edit->hasFocus());
-    QTest::keyClicks(form.edit, QStringLiteral("12:00:00"));
-    form.other->setFocus();
-    QTRY_VERIFY(form.other->hasFocus());
-    form.edit->setFocus(); // entered again: this is the text Escape goes back to
-    QTRY_VERIFY(form.edit->hasFocus());
+    form.field->setFocus();
+    QTRY_VERIFY(form.field->hasFocus());
+    QTest::keyClicks(form.field, QStringLiteral("12:00:00"));
+    form.otherField->setFocus();
+    QTRY_VERIFY(form.otherField->hasFocus());
+    form.field->setFocus(); // entered again: this is the text Escape goes back to
+    QTRY_VERIFY(form.field->hasFocus());
 
-    QTest::keyClicks(form.edit, QStringLiteral("3"));
-    QCOMPARE(form.edit->Text(), QStringLiteral("3 :  :  "));
-    QVERIFY(form.edit->isModified());
+    QTest::keyClicks(form.field, QStringLiteral("3"));
+    QCOMPARE(form.text(), QStringLiteral("3 :  :  "));
+    QVERIFY(form.edit->Modified());
 
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(form.edit, &escape);
+    QApplication::sendEvent(form.field, &escape);
     QVERIFY(escape.isAccepted());
-    QCOMPARE(form.edit->Text(), QStringLiteral("12:00:00"));
-    QVERIFY(!form.edit->isModified());
+    QCOMPARE(form.text(), QStringLiteral("12:00:00"));
+    QVERIFY(!form.edit->Modified());
 
     // Unchanged, the field leaves Escape to its dialog.
     QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(form.edit, &again);
+    QApplication::sendEvent(form.field, &again);
     QVERIFY(!again.isAccepted());
-    QCOMPARE(form.edit->Text(), QStringLiteral("12:00:00"));
+    QCOMPARE(form.text(), QStringLiteral("12:00:00"));
 
     // Restored, the field is unchanged again and may be left with its empty required positions untouched.
-    form.edit->setMaskedText(QString());
-    QTest::keyClicks(form.edit, QStringLiteral("7"));
-    QTest::keyClick(form.edit, Qt::Key_Escape);
-    form.other->setFocus();
-    QTRY_VERIFY(form.other->hasFocus());
+    form.edit->SetText("");
+    QTest::keyClicks(form.field, QStringLiteral("7"));
+    QTest::keyClick(form.field, Qt::Key_Escape);
+    form.otherField->setFocus();
+    QTRY_VERIFY(form.otherField->hasFocus());
     QVERIFY(m_boxes.isEmpty());
 }
 
@@ -384,59 +397,59 @@ void TestTMaskEdit::checkOnExit()
 
     Form form(mask);
     QVERIFY(form.showActive());
-    form.edit->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(form.edit->hasFocus());
-    keys.simulate(form.edit);
+    form.field->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form.field->hasFocus());
+    keys.simulate(form.field);
 
     if (leaveBy == QLatin1String("Tab")) {
-        QTest::keyClick(form.edit, Qt::Key_Tab);
+        QTest::keyClick(form.field, Qt::Key_Tab);
     } else if (leaveBy == QLatin1String("Backtab")) {
-        QTest::keyClick(form.edit, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(form.field, Qt::Key_Backtab, Qt::ShiftModifier);
     } else if (leaveBy == QLatin1String("click")) {
-        QTest::mouseClick(form.other, Qt::LeftButton);
+        QTest::mouseClick(form.otherField, Qt::LeftButton);
     } else {
-        form.other->setFocus();
+        form.otherField->setFocus();
     }
 
     if (!fails) {
-        QTRY_VERIFY(form.other->hasFocus());
+        QTRY_VERIFY(form.otherField->hasFocus());
         QVERIFY(m_boxes.isEmpty());
         QCOMPARE(m_beeps, 0);
         return;
     }
-    QTRY_VERIFY(form.edit->hasFocus());
+    QTRY_VERIFY(form.field->hasFocus());
     QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes.first().caption, Application->Title());
+    QCOMPARE(m_boxes.first().caption, QString::fromStdString(Application->Title()));
     QCOMPARE(m_boxes.first().message, InvalidInput);
     QCOMPARE(m_beeps, 1);
-    QCOMPARE(form.edit->cursorPosition(), cursor);
-    QVERIFY(!form.edit->hasSelectedText());
-    QVERIFY(!form.other->hasFocus());
+    QCOMPARE(form.field->cursorPosition(), cursor);
+    QVERIFY(!form.field->hasSelectedText());
+    QVERIFY(!form.otherField->hasFocus());
 }
 
 void TestTMaskEdit::failedFieldIsCheckedAtEveryLaterExit()
 {
     Form form(TimeMask);
     QVERIFY(form.showActive());
-    form.edit->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(form.edit->hasFocus());
-    QTest::keyClicks(form.edit, QStringLiteral("7"));
+    form.field->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form.field->hasFocus());
+    QTest::keyClicks(form.field, QStringLiteral("7"));
 
-    QTest::keyClick(form.edit, Qt::Key_Tab);
+    QTest::keyClick(form.field, Qt::Key_Tab);
     QTRY_COMPARE(m_boxes.size(), 1);
-    QTRY_VERIFY(form.edit->hasFocus());
+    QTRY_VERIFY(form.field->hasFocus());
 
     // Nothing typed since: the field is still the changed one and fails again, by any way out.
-    QTest::mouseClick(form.other, Qt::LeftButton);
+    QTest::mouseClick(form.otherField, Qt::LeftButton);
     QTRY_COMPARE(m_boxes.size(), 2);
-    QTRY_VERIFY(form.edit->hasFocus());
-    QCOMPARE(form.edit->cursorPosition(), 1);
+    QTRY_VERIFY(form.field->hasFocus());
+    QCOMPARE(form.field->cursorPosition(), 1);
 
     // The cursor sits on the missing digit, so typing goes on from there.
-    QTest::keyClicks(form.edit, QStringLiteral("0:30:00"));
-    QCOMPARE(form.edit->Text(), QStringLiteral("70:30:00"));
-    QTest::keyClick(form.edit, Qt::Key_Tab);
-    QTRY_VERIFY(form.other->hasFocus());
+    QTest::keyClicks(form.field, QStringLiteral("0:30:00"));
+    QCOMPARE(form.text(), QStringLiteral("70:30:00"));
+    QTest::keyClick(form.field, Qt::Key_Tab);
+    QTRY_VERIFY(form.otherField->hasFocus());
     QCOMPARE(m_boxes.size(), 2);
     QCOMPARE(m_beeps, 2);
 }
@@ -445,9 +458,9 @@ void TestTMaskEdit::switchingWindowsIsNoExit()
 {
     Form form(TimeMask);
     QVERIFY(form.showActive());
-    form.edit->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(form.edit->hasFocus());
-    QTest::keyClicks(form.edit, QStringLiteral("7"));
+    form.field->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form.field->hasFocus());
+    QTest::keyClicks(form.field, QStringLiteral("7"));
 
     QWidget elsewhere;
     elsewhere.show();
@@ -456,25 +469,21 @@ void TestTMaskEdit::switchingWindowsIsNoExit()
     QVERIFY(m_boxes.isEmpty());
 
     // Back in the window the field is still the changed one: leaving it now is checked.
-    form.window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    QTRY_VERIFY(form.edit->hasFocus());
-    QVERIFY(form.edit->isModified());
-    QTest::keyClick(form.edit, Qt::Key_Tab);
+    QtWidget(&form.window)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(QtWidget(&form.window)));
+    QTRY_VERIFY(form.field->hasFocus());
+    QVERIFY(form.edit->Modified());
+    QTest::keyClick(form.field, Qt::Key_Tab);
     QTRY_COMPARE(m_boxes.size(), 1);
-    QTRY_VERIFY(form.edit->hasFocus());
+    QTRY_VERIFY(form.field->hasFocus());
 }
 
 void TestTMaskEdit::modalErrorBoxGivesTheFocusBack()
 {
     // The application's real box: modal, it takes the focus from the window and gives it back when closed,
     // all while the failed field's exit is still being handled.
-    TApplication::resetErrorBoxFunction();
-    const auto recordAgain = qScopeGuard([this] {
-        TApplication::setErrorBoxFunction([this](const QString& caption, const QString& message) {
-            m_boxes.append({ caption, message });
-        });
-    });
+    TApplication::ResetErrorBoxFunction();
+    const auto recordAgain = qScopeGuard([this] { recordBoxes(); });
     int closed = 0;
     QTimer closer;
     connect(&closer, &QTimer::timeout, this, [&closed] {
@@ -487,19 +496,19 @@ void TestTMaskEdit::modalErrorBoxGivesTheFocusBack()
 
     Form form(TimeMask);
     QVERIFY(form.showActive());
-    form.edit->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(form.edit->hasFocus());
-    QTest::keyClicks(form.edit, QStringLiteral("7"));
+    form.field->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form.field->hasFocus());
+    QTest::keyClicks(form.field, QStringLiteral("7"));
 
-    QTest::keyClick(form.edit, Qt::Key_Tab);
+    QTest::keyClick(form.field, Qt::Key_Tab);
     QCOMPARE(closed, 1); // the exit waited for the box
-    QTRY_VERIFY(form.edit->hasFocus());
-    QCOMPARE(form.edit->cursorPosition(), 1);
-    QVERIFY(!form.other->hasFocus());
+    QTRY_VERIFY(form.field->hasFocus());
+    QCOMPARE(form.field->cursorPosition(), 1);
+    QVERIFY(!form.otherField->hasFocus());
 
-    QTest::keyClick(form.edit, Qt::Key_Tab);
+    QTest::keyClick(form.field, Qt::Key_Tab);
     QCOMPARE(closed, 2);
-    QTRY_VERIFY(form.edit->hasFocus());
+    QTRY_VERIFY(form.field->hasFocus());
 }
 
 void TestTMaskEdit::validateEdit_data()
@@ -524,14 +533,14 @@ void TestTMaskEdit::validateEdit()
     QFETCH(int, cursor);
 
     Form form(mask);
-    form.edit->setMaskedText(input);
+    form.edit->SetText(input.toStdString());
     try {
         form.edit->ValidateEdit();
         QVERIFY(!throws);
     } catch (const EDBEditError& error) {
         QVERIFY(throws);
         QCOMPARE(QString::fromStdString(error.Message), InvalidInput);
-        QCOMPARE(form.edit->cursorPosition(), cursor);
+        QCOMPARE(form.field->cursorPosition(), cursor);
     }
 }
 

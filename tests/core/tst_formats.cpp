@@ -25,6 +25,10 @@ private slots:
     void alarmTime();
     void alarmBeat_data();
     void alarmBeat();
+    void longTimeFromPattern_data();
+    void longTimeFromPattern();
+    void shortDateFromPattern_data();
+    void shortDateFromPattern();
 };
 
 void TestFormats::longTime_data()
@@ -160,6 +164,82 @@ void TestFormats::alarmBeat()
     QFETCH(int, beat);
     QFETCH(bool, matches);
     QCOMPARE(AlarmBeatMatches(alarm.toStdString(), beat), matches);
+}
+
+// The platforms hand over a locale's pattern; the runtime keeps only where the marker stands, whether the
+// hour has two digits and one separator character.
+void TestFormats::longTimeFromPattern_data()
+{
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<QByteArray>("markerLetters");
+    QTest::addColumn<LongTimeFormat>("expected");
+
+    const LongTimeFormat defaults;
+    QTest::newRow("24 hours") << QByteArray("HH:mm:ss") << QByteArray("aA") << defaults;
+    QTest::newRow("12 hours, marker behind")
+        << QByteArray("h:mm:ss AP") << QByteArray("aA") << LongTimeFormat { Marker::Trailing, false, ":", "am", "pm" };
+    QTest::newRow("marker in front")
+        << QByteArray("AP h:mm:ss") << QByteArray("aA") << LongTimeFormat { Marker::Leading, false, ":", "am", "pm" };
+    QTest::newRow("Windows marker letters")
+        << QByteArray("hh:mm:ss tt") << QByteArray("t") << LongTimeFormat { Marker::Trailing, true, ":", "am", "pm" };
+    QTest::newRow("a zone is no marker") << QByteArray("HH:mm:ss t") << QByteArray("aA") << defaults;
+    QTest::newRow("dot separator") << QByteArray("H.mm.ss") << QByteArray("aA")
+                                   << LongTimeFormat { Marker::None, false, ".", "AM", "PM" };
+    QTest::newRow("quoted word between the fields gives a colon")
+        << QByteArray("HH 'h' mm 'min' ss 's'") << QByteArray("aA") << defaults;
+    QTest::newRow("letters of another script give a colon")
+        << QByteArray("a h\xEC\x8B\x9C m\xEB\xB6\x84 s\xEC\xB4\x88") << QByteArray("aA")
+        << LongTimeFormat { Marker::Leading, false, ":", "am", "pm" };
+    QTest::newRow("no hour at all") << QByteArray("mm:ss") << QByteArray("aA") << defaults;
+    QTest::newRow("empty") << QByteArray() << QByteArray("t") << defaults;
+}
+
+void TestFormats::longTimeFromPattern()
+{
+    QFETCH(QByteArray, pattern);
+    QFETCH(QByteArray, markerLetters);
+    QFETCH(LongTimeFormat, expected);
+    const LongTimeFormat format = LongTimeFormatFromPattern(
+        pattern.toStdString(), QString::fromLatin1(markerLetters).toStdU32String(), "am", "pm");
+    QCOMPARE(int(format.marker), int(expected.marker));
+    QCOMPARE(format.hourLeadingZero, expected.hourLeadingZero);
+    QCOMPARE(format.separator, expected.separator);
+    QCOMPARE(format.amText, expected.amText);
+    QCOMPARE(format.pmText, expected.pmText);
+}
+
+void TestFormats::shortDateFromPattern_data()
+{
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::addColumn<QByteArray>("separator");
+    QTest::addColumn<QByteArray>("date"); // 15 December 2026
+
+    QTest::newRow("day first") << QByteArray("dd/MM/yyyy") << QByteArray("dd/MM/yyyy") << QByteArray("/")
+                               << QByteArray("15/12/2026");
+    QTest::newRow("dots") << QByteArray("d.M.yy") << QByteArray("d.M.yy") << QByteArray(".") << QByteArray("15.12.26");
+    // Right-to-left marks between the fields would make the digits trade places around "Date: ".
+    QTest::newRow("right-to-left marks")
+        << QByteArray("d\xE2\x80\x8F/M\xE2\x80\x8F/yyyy") << QByteArray("d/M/yyyy") << QByteArray("/")
+        << QByteArray("15/12/2026");
+    QTest::newRow("Arabic letter mark") << QByteArray("yyyy\xD8\x9C-MM-dd") << QByteArray("yyyy-MM-dd")
+                                        << QByteArray("-") << QByteArray("2026-12-15");
+    QTest::newRow("month names give ISO") << QByteArray("d MMM yyyy") << QByteArray("yyyy-MM-dd") << QByteArray("-")
+                                          << QByteArray("2026-12-15");
+    QTest::newRow("blank after the separator") << QByteArray("yy. M. d.") << QByteArray("yy. M. d.")
+                                               << QByteArray(".") << QByteArray("26. 12. 15.");
+    QTest::newRow("empty gives ISO") << QByteArray() << QByteArray("yyyy-MM-dd") << QByteArray("-")
+                                     << QByteArray("2026-12-15");
+}
+
+void TestFormats::shortDateFromPattern()
+{
+    QFETCH(QByteArray, pattern);
+    QFETCH(QByteArray, separator);
+    const std::string kept = ShortDatePatternFromPattern(pattern.toStdString());
+    QTEST(QByteArray::fromStdString(kept), "kept");
+    QCOMPARE(QByteArray::fromStdString(DateSeparatorOfPattern(kept)), separator);
+    QTEST(QByteArray::fromStdString(FormatShortDate(kept, 2026, 12, 15)), "date");
 }
 
 QTEST_APPLESS_MAIN(TestFormats)

@@ -7,13 +7,16 @@
 
 #include "fakeexecplatform.h"
 #include "faketimesource.h"
+#include "qthelpers.h"
 #include "settings.h"
 #include "tapplication.h"
 #include "tbitbtn.h"
 #include "tgauge.h"
+#include "tlabel.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 #include <memory>
@@ -105,8 +108,9 @@ QAccessibleInterface* accessible(QWidget* widget)
 
 void TestAccessibility::initTestCase()
 {
-    m_application.setTitle(QStringLiteral("Tavrin"));
-    TApplication::setErrorBoxFunction([this](const QString&, const QString& message) { m_boxes << message; });
+    m_application.SetTitle("Tavrin");
+    TApplication::SetErrorBoxFunction(
+        [this](const std::string&, const std::string& message) { m_boxes << QString::fromStdString(message); });
 }
 
 void TestAccessibility::init()
@@ -138,10 +142,10 @@ void TestAccessibility::cleanup()
 
 QWidget* TestAccessibility::form(const QString& name) const
 {
-    for (QWidget* candidate : { static_cast<QWidget*>(m_form1.get()), static_cast<QWidget*>(m_form2.get()),
-                                static_cast<QWidget*>(m_form3.get()), static_cast<QWidget*>(m_form4.get()) }) {
-        if (candidate->objectName() == name) {
-            return candidate;
+    for (const TForm* candidate :
+         std::initializer_list<const TForm*> { m_form1.get(), m_form2.get(), m_form3.get(), m_form4.get() }) {
+        if (QString::fromStdString(candidate->Name()) == name) {
+            return QtWidget(candidate);
         }
     }
     qFatal("no form %s", qPrintable(name));
@@ -154,7 +158,8 @@ QWidget* TestAccessibility::control(const QString& formName, const QString& name
     if (name.isEmpty()) {
         return window;
     }
-    auto* found = window->findChild<QWidget*>(name);
+    const TComponent* owner = ControlOf(window);
+    auto* found = QtWidget(dynamic_cast<const TControl*>(owner->FindComponent(name.toStdString())));
     if (!found) {
         qFatal("no control %s in %s", qPrintable(name), qPrintable(formName));
     }
@@ -225,7 +230,7 @@ void TestAccessibility::names()
 
 void TestAccessibility::dialIsReadOnlyRangeNamedByBeat()
 {
-    QAccessibleInterface* dial = accessible(m_form1->Gauge1);
+    QAccessibleInterface* dial = accessible(QtWidget(m_form1->Gauge1));
     QCOMPARE(dial->role(), QAccessible::ProgressBar);
     QVERIFY(dial->state().readOnly);
     QAccessibleValueInterface* value = dial->valueInterface();
@@ -242,17 +247,18 @@ void TestAccessibility::dialIsReadOnlyRangeNamedByBeat()
     QCOMPARE(dial->text(QAccessible::Name), QStringLiteral("Internet Time @ 501"));
 
     value->setCurrentValue(7);
-    QCOMPARE(m_form1->Gauge1->progress(), 501);
+    QCOMPARE(m_form1->Gauge1->Progress(), 501);
 }
 
 void TestAccessibility::tabReachesLinksAfterOk()
 {
     TForm3& about = *m_form3;
     about.Show();
-    QVERIFY(QTest::qWaitForWindowExposed(&about));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(about.BitBtn1));
+    QVERIFY(QTest::qWaitForWindowExposed(QtWidget(&about)));
+    QTRY_COMPARE(QApplication::focusWidget(), QtWidget(about.BitBtn1));
 
-    const QList<QWidget*> expected { about.Label8, about.Label7, about.Label6, about.Label12, about.BitBtn1 };
+    const QList<QWidget*> expected { QtWidget(about.Label8), QtWidget(about.Label7), QtWidget(about.Label6),
+                                     QtWidget(about.Label12), QtWidget(about.BitBtn1) };
     QList<QWidget*> reached;
     for (int i = 0; i < expected.size(); ++i) {
         QWidget* before = QApplication::focusWidget();
@@ -284,8 +290,8 @@ void TestAccessibility::linkOpensByKeyAndAction_data()
     QTest::newRow("keypad Enter") << "Label7" << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
                                   << QByteArray("mailto:tavrin@example.org");
     QTest::newRow("Space") << "Label8" << int(Qt::Key_Space) << int(Qt::NoModifier)
-                           << QByteArray("https://en.wikipedia.org/wiki/Decimal_time");
-    QTest::newRow("press action") << "Label12" << 0 << int(Qt::NoModifier) << QByteArray("https://sponsor.example.org");
+                           << QByteArray("https://beat.example");
+    QTest::newRow("press action") << "Label12" << 0 << int(Qt::NoModifier) << QByteArray("https://sponsor.example");
     QTest::newRow("Ctrl+Return is not a click")
         << "Label6" << int(Qt::Key_Return) << int(Qt::ControlModifier) << QByteArray();
 }
@@ -298,7 +304,7 @@ void TestAccessibility::linkOpensByKeyAndAction()
     QFETCH(QByteArray, address);
     TForm3& about = *m_form3;
     about.Show();
-    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QVERIFY(QTest::qWaitForWindowExposed(QtWidget(&about)));
     QWidget* label = control(QStringLiteral("Form3"), link);
 
     if (key == 0) {
@@ -320,7 +326,7 @@ void TestAccessibility::linkOpensByKeyAndAction()
         QCOMPARE(m_launcher->closedHandles, m_launcher->launchedHandles);
     }
     // The key went to the link, not to the window's default button.
-    QVERIFY(about.isVisible());
+    QVERIFY(shown(&about));
 }
 
 QTEST_MAIN(TestAccessibility)

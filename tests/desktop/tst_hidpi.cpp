@@ -4,7 +4,8 @@
 
 #include "fakeexecplatform.h"
 #include "faketimesource.h"
-#include "glyphs.h"
+#include "qticons.h"
+#include "qtpeer.h"
 #include "settings.h"
 #include "tapplication.h"
 #include "tgauge.h"
@@ -27,8 +28,8 @@ private:
 void TestHiDpi::initTestCase()
 {
     ResetSharedSettings();
-    m_application.setTitle(QStringLiteral("Tavrin"));
-    TApplication::setErrorBoxFunction([](const QString&, const QString& message) { QFAIL(qPrintable(message)); });
+    m_application.SetTitle("Tavrin");
+    TApplication::SetErrorBoxFunction([](const std::string&, const std::string& message) { QFAIL(message.c_str()); });
 }
 
 void TestHiDpi::analogWindowIsDrawnAtTwice()
@@ -38,14 +39,16 @@ void TestHiDpi::analogWindowIsDrawnAtTwice()
     TForm1 form(clock, launcher);
     form.Timer1Timer();
     form.Mode21Click();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.devicePixelRatio(), 2.0);
+    form.Show();
+    QWidget* window = QtWidget(&form);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->devicePixelRatio(), 2.0);
 
     // The layout is the designed one in logical pixels, so every device size is exactly double.
-    QCOMPARE(form.size(), QSize(122, 208));
-    const QImage image = form.grab().toImage();
-    QCOMPARE(image.size(), QSize(244, 416));
+    QCOMPARE(window->frameGeometry().height(), 208);
+    QCOMPARE(window->width(), 122);
+    const QImage image = window->grab().toImage();
+    QCOMPARE(image.size(), window->size() * 2);
 
     // The dial sits at (32, 98), 57 x 57: in device pixels its disc starts at (64, 196). Across the
     // middle the outline, one logical pixel wide, is two device pixels of ink with paper inside.

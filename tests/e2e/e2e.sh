@@ -86,8 +86,8 @@ bell)
     bell=$(wait_window "Bell")
     sleep 0.3
     xdotool type --delay 40 "120000"
-    click_at "$bell" 157 46        # "on"
-    click_at "$bell" 60 154        # the file field
+    click_design "$bell" 157 46 273 234  # "on"
+    click_design "$bell" 60 154 273 234  # the file field
     xdotool type --delay 20 "$work/wake up.ogg"
     xdotool key Return
     wait_opened "$work/wake up.ogg"
@@ -101,7 +101,7 @@ about)
     menu "$id" Down Down Down Return
     about=$(wait_window "About Tavrin 1.0")
     sleep 0.3
-    click_at "$about" 150 94
+    click_design "$about" 150 94 457 192
     wait_opened "https://tavrin.example.org/index.html"
     ;;
 *)

@@ -59,6 +59,14 @@ click_at() { # click_at ID X Y (client coordinates)
     xdotool mousemove $((ox + $2)) $((oy + $3)) click 1
 }
 
+# A window's layout grows with the font where it runs wider than the designed one; a point of the
+# design is found at the same share of the window's width and height.
+click_design() { # click_design ID X Y DESIGN_WIDTH DESIGN_HEIGHT (design client coordinates)
+    local width height
+    read -r width height < <(xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    click_at "$1" $(($2 * width / $4)) $(($3 * height / $5))
+}
+
 menu() { # menu ID KEYS... : right-click the main window, then keys in its menu
     local id=$1 x y
     shift

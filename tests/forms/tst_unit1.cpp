@@ -1,16 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "unit1.h"
 
+#include "columnmenu.h"
 #include "fakeexecplatform.h"
 #include "faketimesource.h"
+#include "formatsettings.h"
+#include "qtpeer.h"
 #include "settings.h"
 #include "tapplication.h"
 #include "tgauge.h"
+#include "tlabel.h"
 #include "tpopupmenu.h"
 #include "tshape.h"
+#include "ttimer.h"
+
+#include "qthelpers.h"
 
 #include <QContextMenuEvent>
 #include <QTest>
+#include <QTimer>
 
 class TestUnit1 : public QObject
 {
@@ -40,15 +48,16 @@ private:
 
 void TestUnit1::initTestCase()
 {
-    m_application.setTitle(QStringLiteral("Tavrin"));
-    TApplication::setErrorBoxFunction([this](const QString&, const QString& message) { m_boxes << message; });
+    m_application.SetTitle("Tavrin");
+    TApplication::SetErrorBoxFunction(
+        [this](const std::string&, const std::string& message) { m_boxes << QString::fromStdString(message); });
 }
 
 void TestUnit1::init()
 {
     ResetSharedSettings();
     m_boxes.clear();
-    QLocale::setDefault(QLocale::c());
+    useLocale(QLocale::c());
 }
 
 void TestUnit1::cleanup()
@@ -66,17 +75,18 @@ void TestUnit1::startsEmptyWithDefaults()
     QVERIFY(!BellOn);
     QVERIFY(!AlarmByBeat);
     QCOMPARE(BmtOffset, 0);
-    QCOMPARE(form.windowTitle(), QStringLiteral("Tavrin 1.0"));
-    QCOMPARE(form.size(), QSize(122, 77));
-    QCOMPARE(form.pos(), QPoint(366, 261));
-    QVERIFY(form.Label1->text().isEmpty());
-    QVERIFY(form.Label2->text().isEmpty());
-    QVERIFY(form.Label3->text().isEmpty());
-    QCOMPARE(form.Gauge1->progress(), 0);
-    QVERIFY(form.Shape1->isHidden());
-    QVERIFY(form.Timer1->isSingleShot());
-    QVERIFY(form.Timer1->isActive());
-    QVERIFY(form.Timer1->interval() > 0 && form.Timer1->interval() <= 1000 + TickMarginMs);
+    QCOMPARE(text(&form), QStringLiteral("Tavrin 1.0"));
+    QCOMPARE(QtWidget(&form)->windowTitle(), QStringLiteral("Tavrin 1.0"));
+    QCOMPARE(QtWidget(&form)->size(), QSize(122, 77));
+    QCOMPARE(QtWidget(&form)->pos(), QPoint(366, 261));
+    QVERIFY(text(form.Label1).isEmpty());
+    QVERIFY(text(form.Label2).isEmpty());
+    QVERIFY(text(form.Label3).isEmpty());
+    QCOMPARE(form.Gauge1->Progress(), 0);
+    QVERIFY(!form.Shape1->Visible());
+    QVERIFY(form.Timer1->Enabled());
+    QVERIFY(QtTimerOf(form.Timer1)->isActive());
+    QVERIFY(form.Timer1->Interval() > 0 && form.Timer1->Interval() <= 1000 + TickMarginMs);
 }
 
 void TestUnit1::tick_data()
@@ -123,12 +133,12 @@ void TestUnit1::tick()
     TForm1 form(clock, launcher);
     BmtOffset = offset;
     form.Timer1Timer();
-    QTEST(form.Label1->text(), "time");
-    QTEST(form.Label2->text(), "beat");
-    QTEST(form.Label3->text(), "date");
-    QTEST(form.Gauge1->percent(), "percent");
-    const int beat = form.Label2->text().section(QLatin1Char(' '), -1).toInt();
-    QCOMPARE(form.Gauge1->progress(), beat);
+    QTEST(text(form.Label1), "time");
+    QTEST(text(form.Label2), "beat");
+    QTEST(text(form.Label3), "date");
+    QTEST(form.Gauge1->Percent(), "percent");
+    const int beat = text(form.Label2).section(QLatin1Char(' '), -1).toInt();
+    QCOMPARE(form.Gauge1->Progress(), beat);
 }
 
 void TestUnit1::localeFormats_data()
@@ -171,26 +181,26 @@ void TestUnit1::localeFormats_data()
 void TestUnit1::localeFormats()
 {
     QFETCH(QString, locale);
-    QLocale::setDefault(QLocale(locale));
+    useLocale(QLocale(locale));
     FakeTimeSource clock({ 2026, 12, 15, 19, 5, 9, 5 });
     FakeExecPlatform launcher;
     TForm1 form(clock, launcher);
     form.Timer1Timer();
-    QTEST(form.Label1->text(), "time");
-    QCOMPARE(form.Label2->text(), QStringLiteral("Internet Time @ 795"));
-    QTEST(form.Label3->text(), "date");
-    for (QLabel* label : { form.Label1, form.Label2, form.Label3 }) {
-        QVERIFY2(label->x() + label->fontMetrics().horizontalAdvance(label->text()) <= form.width(),
-                 qPrintable(label->text()));
-    }
+    QTEST(text(form.Label1), "time");
+    QCOMPARE(text(form.Label2), QStringLiteral("Internet Time @ 795"));
+    QTEST(text(form.Label3), "date");
+    const auto allFit = [&form] {
+        for (const TLabel* label : { form.Label1, form.Label2, form.Label3 }) {
+            const TRect box = label->ScaledBounds();
+            QVERIFY2(box.Left + label->ContentExtent().Width <= QtWidget(&form)->width(), qPrintable(text(label)));
+        }
+    };
+    allFit();
     // The widest values of a day: the last beat, a two-digit 12-hour time, a two-digit day and month.
     clock.set({ 2026, 12, 31, 23, 59, 59, 5 });
     form.Timer1Timer();
-    QCOMPARE(form.Label2->text(), QStringLiteral("Internet Time @ 999"));
-    for (QLabel* label : { form.Label1, form.Label2, form.Label3 }) {
-        QVERIFY2(label->x() + label->fontMetrics().horizontalAdvance(label->text()) <= form.width(),
-                 qPrintable(label->text()));
-    }
+    QCOMPARE(text(form.Label2), QStringLiteral("Internet Time @ 999"));
+    allFit();
 }
 
 void TestUnit1::localeChangeIsPickedUp()
@@ -199,11 +209,15 @@ void TestUnit1::localeChangeIsPickedUp()
     FakeExecPlatform launcher;
     TForm1 form(clock, launcher);
     form.Timer1Timer();
-    QCOMPARE(form.Label1->text(), QStringLiteral("19:05:09"));
-    form.setLocale(QLocale(QStringLiteral("en_US")));
+    QCOMPARE(text(form.Label1), QStringLiteral("19:05:09"));
+    // The platform announces new regional settings; the formats are read again once it has.
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(QtWidget(&form), &change);
+    QTRY_VERIFY(FormatSettings().LongTime.marker == LongTimeFormat::Marker::Trailing);
     clock.advanceSeconds(1);
     form.Timer1Timer();
-    QCOMPARE(form.Label1->text(), QStringLiteral("7:05:10 PM"));
+    QCOMPARE(text(form.Label1), QStringLiteral("7:05:10 PM"));
 }
 
 // The timer is dispatched late or early by up to a few hundred milliseconds; the clock must still
@@ -217,10 +231,10 @@ void TestUnit1::everySecondHandledOnceUnderJitter()
     QStringList shown;
     for (int i = 0; i < 240; ++i) {
         const LocalDateTime before = clock.now();
-        clock.advanceMs(form.Timer1->interval() + jitters[i % std::size(jitters)]);
+        clock.advanceMs(form.Timer1->Interval() + jitters[i % std::size(jitters)]);
         form.Timer1Timer();
-        if (shown.isEmpty() || shown.back() != form.Label1->text()) {
-            shown << form.Label1->text();
+        if (shown.isEmpty() || shown.back() != text(form.Label1)) {
+            shown << text(form.Label1);
             QVERIFY(!before.sameSecond(clock.now()));
         }
     }
@@ -240,16 +254,16 @@ void TestUnit1::clockChangesShowAtTheNextTick()
     FakeExecPlatform launcher;
     TForm1 form(clock, launcher);
     form.Timer1Timer();
-    QCOMPARE(form.Label1->text(), QStringLiteral("02:59:59"));
+    QCOMPARE(text(form.Label1), QStringLiteral("02:59:59"));
     clock.advanceSeconds(1 - 3600); // back to 02:00:00
     form.Timer1Timer();
-    QCOMPARE(form.Label1->text(), QStringLiteral("02:00:00"));
-    QCOMPARE(form.Label2->text(), QStringLiteral("Internet Time @ 83"));
+    QCOMPARE(text(form.Label1), QStringLiteral("02:00:00"));
+    QCOMPARE(text(form.Label2), QStringLiteral("Internet Time @ 83"));
     clock.set({ 2026, 3, 29, 3, 0, 0, 5 }); // forward an hour
     form.Timer1Timer();
-    QCOMPARE(form.Label1->text(), QStringLiteral("03:00:00"));
-    QCOMPARE(form.Label3->text(), QStringLiteral("Date: 2026-03-29"));
-    QVERIFY(form.Timer1->isActive());
+    QCOMPARE(text(form.Label1), QStringLiteral("03:00:00"));
+    QCOMPARE(text(form.Label3), QStringLiteral("Date: 2026-03-29"));
+    QVERIFY(QtTimerOf(form.Timer1)->isActive());
 }
 
 void TestUnit1::modesSwitchHeightAndChecks()
@@ -257,20 +271,21 @@ void TestUnit1::modesSwitchHeightAndChecks()
     FakeTimeSource clock;
     FakeExecPlatform launcher;
     TForm1 form(clock, launcher);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.Mode21->trigger();
-    QCOMPARE(form.frameGeometry().height(), 208);
-    QCOMPARE(form.width(), 122);
-    QVERIFY(form.Mode21->isChecked());
-    QVERIFY(!form.Mode11->isChecked());
-    QVERIFY(form.Gauge1->geometry().bottom() < form.height());
-    form.Mode11->trigger();
-    QCOMPARE(form.frameGeometry().height(), 104);
-    QVERIFY(form.Mode11->isChecked());
-    QVERIFY(!form.Mode21->isChecked());
-    form.Mode11->trigger(); // a checked item chosen again stays checked
-    QVERIFY(form.Mode11->isChecked());
+    form.Show();
+    QWidget* window = QtWidget(&form);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    form.Mode21->Click();
+    QCOMPARE(window->frameGeometry().height(), 208);
+    QCOMPARE(window->width(), 122);
+    QVERIFY(form.Mode21->Checked());
+    QVERIFY(!form.Mode11->Checked());
+    QVERIFY(QtWidget(form.Gauge1)->geometry().bottom() < window->height());
+    form.Mode11->Click();
+    QCOMPARE(window->frameGeometry().height(), 104);
+    QVERIFY(form.Mode11->Checked());
+    QVERIFY(!form.Mode21->Checked());
+    form.Mode11->Click(); // a checked item chosen again stays checked
+    QVERIFY(form.Mode11->Checked());
 }
 
 void TestUnit1::menuOpensAnywhereAndHasTwoColumns()
@@ -278,27 +293,29 @@ void TestUnit1::menuOpensAnywhereAndHasTwoColumns()
     FakeTimeSource clock;
     FakeExecPlatform launcher;
     TForm1 form(clock, launcher);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtWidget(&form)));
 
     QStringList captions;
-    for (QAction* action : form.PopupMenu1->actions()) {
-        captions << action->objectName() + QLatin1Char('=') + action->text();
+    for (const TMenuItem* item : form.PopupMenu1->Items()) {
+        captions << QString::fromStdString(item->Name() + '=' + item->Caption());
     }
     QCOMPARE(captions,
              QStringList({ "Mode11=Digital", "Mode21=Digital && Analog", "About1=About",
                            "EinstellungBMT1=Time Option BMT", "Wecken1=Bell", "Ende1=Quit" }));
-    QVERIFY(form.PopupMenu1->breakBefore(form.Ende1));
-    QVERIFY(!form.PopupMenu1->breakBefore(form.Wecken1));
+    QVERIFY(form.Ende1->Break());
+    QVERIFY(!form.Wecken1->Break());
 
-    for (QWidget* target : std::initializer_list<QWidget*> { form.Label2, form.Gauge1, &form }) {
+    for (QWidget* target : { QtWidget(form.Label2), QtWidget(form.Gauge1), QtWidget(&form) }) {
         const QPoint local(2, 2);
         QContextMenuEvent event(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
         QApplication::sendEvent(target, &event);
-        QTRY_VERIFY(form.PopupMenu1->isVisible());
-        QCOMPARE(form.PopupMenu1->pos(), target->mapToGlobal(local)); // at the pointer
-        form.PopupMenu1->close();
-        QTRY_VERIFY(!form.PopupMenu1->isVisible());
+        QtColumnMenu* menu = QtMenuWidget(form.PopupMenu1);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->pos(), target->mapToGlobal(local)); // at the pointer
+        QCOMPARE(menu->columnCount(), 2);
+        menu->close();
+        QTRY_VERIFY(!menu->isVisible());
     }
 }
 
@@ -308,11 +325,11 @@ void TestUnit1::hintOnEveryControl()
     FakeExecPlatform launcher;
     TForm1 form(clock, launcher);
     const QString hint = QStringLiteral("Right Mouse Button for Menu");
-    QCOMPARE(form.toolTip(), hint);
-    for (QWidget* child :
-         { static_cast<QWidget*>(form.Label1), static_cast<QWidget*>(form.Label3), static_cast<QWidget*>(form.Gauge1),
-           static_cast<QWidget*>(form.Label5), static_cast<QWidget*>(form.Shape1) }) {
-        QCOMPARE(child->toolTip(), hint);
+    QCOMPARE(QtWidget(&form)->toolTip(), hint);
+    for (const TControl* child :
+         std::initializer_list<const TControl*> { form.Label1, form.Label3, form.Gauge1, form.Label5, form.Shape1 }) {
+        QCOMPARE(QString::fromStdString(child->Hint()), hint);
+        QCOMPARE(QtWidget(child)->toolTip(), hint);
     }
 }
 
@@ -321,16 +338,16 @@ void TestUnit1::dotFollowsBellAtEachTick()
     FakeTimeSource clock;
     FakeExecPlatform launcher;
     TForm1 form(clock, launcher);
-    form.show();
+    form.Show();
     BellOn = true;
     AlarmTime = "  :  :  ";
-    QVERIFY(form.Shape1->isHidden()); // only from the next tick
+    QVERIFY(QtWidget(form.Shape1)->isHidden()); // only from the next tick
     form.Timer1Timer();
-    QVERIFY(form.Shape1->isVisible());
+    QVERIFY(QtWidget(form.Shape1)->isVisible());
     BellOn = false;
     clock.advanceSeconds(1);
     form.Timer1Timer();
-    QVERIFY(form.Shape1->isHidden());
+    QVERIFY(QtWidget(form.Shape1)->isHidden());
     QVERIFY(launcher.shellExRequests.empty());
 }
 

@@ -3,12 +3,15 @@
 
 #include "fakeexecplatform.h"
 #include "faketimesource.h"
+#include "qthelpers.h"
 #include "settings.h"
 #include "tapplication.h"
 #include "tbitbtn.h"
 #include "tedit.h"
+#include "tlabel.h"
 #include "unit1.h"
 
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -45,15 +48,14 @@ private:
 
 void TestUnit2::initTestCase()
 {
-    m_application.setTitle(QStringLiteral("Tavrin"));
+    m_application.SetTitle("Tavrin");
 }
 
 void TestUnit2::init()
 {
     ResetSharedSettings();
     m_boxes.clear();
-    TApplication::setErrorBoxFunction(
-        [this](const QString& caption, const QString& message) { m_boxes << caption + QLatin1Char('|') + message; });
+    recordBoxes(m_boxes);
     m_clock.set({ 2026, 12, 15, 12, 0, 0, 5 });
     m_form1 = std::make_unique<TForm1>(m_clock, m_launcher);
     Form1 = m_form1.get();
@@ -65,27 +67,29 @@ void TestUnit2::cleanup()
 {
     m_form2.reset();
     m_form1.reset();
-    TApplication::resetErrorBoxFunction();
+    TApplication::ResetErrorBoxFunction();
 }
 
 void TestUnit2::layout()
 {
     TForm2& form = *m_form2;
-    QCOMPARE(form.windowTitle(), QStringLiteral("BMT"));
-    QCOMPARE(form.size(), QSize(144, 111));
-    QCOMPARE(form.label1->text(), QStringLiteral("Timedifference to BMT "));
-    QCOMPARE(form.Label2->text(), QStringLiteral("(Centraleurope +/- 0 hours)"));
-    QCOMPARE(form.Edit1->text(), QStringLiteral("0"));
-    QCOMPARE(form.Edit1->geometry(), QRect(10, 48, 57, 21));
-    QCOMPARE(form.BitBtn1->text(), QStringLiteral("OK"));
-    QVERIFY(!form.BitBtn1->icon().isNull());
-    QCOMPARE(form.defaultButton(), form.BitBtn1);
-    QCOMPARE(form.Edit1->nextInFocusChain(), form.BitBtn1);
+    QCOMPARE(text(&form), QStringLiteral("BMT"));
+    QCOMPARE(form.ClientWidth(), 144);
+    QCOMPARE(form.ClientHeight(), 111);
+    QCOMPARE(text(form.label1), QStringLiteral("Timedifference to BMT "));
+    QCOMPARE(text(form.Label2), QStringLiteral("(Centraleurope +/- 0 hours)"));
+    QCOMPARE(QString::fromStdString(form.Edit1->Text()), QStringLiteral("0"));
+    QCOMPARE(form.Edit1->BoundsRect(), TRect::FromBounds(10, 48, 57, 21));
+    QCOMPARE(text(form.BitBtn1), QStringLiteral("OK"));
+    QVERIFY(!static_cast<QAbstractButton*>(QtWidget(form.BitBtn1))->icon().isNull());
+    QCOMPARE(form.DefaultButton(), form.BitBtn1);
+    QCOMPARE(form.TabChain(), (std::vector<TControl*> { form.Edit1, form.BitBtn1 }));
 
     form.Show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(QApplication::focusWidget(), form.Edit1);
-    QCOMPARE(form.Edit1->selectedText(), QStringLiteral("0")); // typing replaces the whole text
+    QVERIFY(QTest::qWaitForWindowActive(QtWidget(&form)));
+    QCOMPARE(QApplication::focusWidget(), QtWidget(form.Edit1));
+    // Typing replaces the whole text.
+    QCOMPARE(static_cast<QLineEdit*>(QtWidget(form.Edit1))->selectedText(), QStringLiteral("0"));
 }
 
 void TestUnit2::accepted_data()
@@ -104,12 +108,12 @@ void TestUnit2::accepted()
 {
     QFETCH(QString, text);
     m_form2->Show();
-    m_form2->Edit1->setText(text);
-    QVERIFY(!m_form1->isVisible());
-    m_form2->BitBtn1->click();
+    m_form2->Edit1->SetText(text.toStdString());
+    QVERIFY(!shown(m_form1.get()));
+    click(m_form2->BitBtn1);
     QTEST(int(BmtOffset), "offset");
-    QVERIFY(m_form2->isHidden());
-    QVERIFY(m_form1->isVisible()); // brought forward
+    QVERIFY(!shown(m_form2.get()));
+    QVERIFY(shown(m_form1.get())); // brought forward
     QVERIFY(m_boxes.isEmpty());
 }
 
@@ -131,13 +135,13 @@ void TestUnit2::refused()
     QFETCH(QString, text);
     BmtOffset = 3;
     m_form2->Show();
-    m_form2->Edit1->setText(text);
-    m_form2->BitBtn1->click();
+    m_form2->Edit1->SetText(text.toStdString());
+    click(m_form2->BitBtn1);
     QCOMPARE(m_boxes, QStringList(QStringLiteral("Tavrin|'%1' ist kein gültiger Integerwert.").arg(text)));
     QCOMPARE(BmtOffset, 3);
-    QVERIFY(m_form2->isVisible());
-    QCOMPARE(m_form2->Edit1->text(), text);
-    QVERIFY(!m_form1->isVisible()); // not brought forward
+    QVERIFY(shown(m_form2.get()));
+    QCOMPARE(QString::fromStdString(m_form2->Edit1->Text()), text);
+    QVERIFY(!shown(m_form1.get())); // not brought forward
     m_boxes.clear();
     m_form2->Button1Click(); // same body
     QCOMPARE(m_boxes.size(), 1);
@@ -146,23 +150,24 @@ void TestUnit2::refused()
 void TestUnit2::enterInTheEditClicksOk()
 {
     m_form2->Show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
-    m_form2->Edit1->setFocus();
-    QTest::keyClicks(m_form2->Edit1, QStringLiteral("-7"));
-    QTest::keyClick(m_form2->Edit1, Qt::Key_Return);
+    QVERIFY(QTest::qWaitForWindowActive(QtWidget(m_form2.get())));
+    QWidget* edit = QtWidget(m_form2->Edit1);
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("-7"));
+    QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(BmtOffset, -7);
-    QVERIFY(m_form2->isHidden());
+    QVERIFY(!shown(m_form2.get()));
 }
 
 void TestUnit2::titleBarCloseStoresNothing()
 {
     m_form2->Show();
-    m_form2->Edit1->setText(QStringLiteral("4"));
-    m_form2->close();
-    QVERIFY(m_form2->isHidden());
+    m_form2->Edit1->SetText("4");
+    QtWidget(m_form2.get())->close();
+    QVERIFY(!shown(m_form2.get()));
     QCOMPARE(BmtOffset, 0);
     m_form2->Show();
-    QCOMPARE(m_form2->Edit1->text(), QStringLiteral("4")); // kept, never refreshed
+    QCOMPARE(QString::fromStdString(m_form2->Edit1->Text()), QStringLiteral("4")); // kept, never refreshed
 }
 
 void TestUnit2::offsetMovesValueAndDateFromNextTick_data()
@@ -196,42 +201,42 @@ void TestUnit2::offsetMovesValueAndDateFromNextTick()
     m_clock.set({ 2026, 12, 15, hour, minute, 0, 5 });
     m_clock.advanceSeconds(-1);
     m_form1->Timer1Timer();
-    const QString before = m_form1->Label2->text();
-    m_form2->Edit1->setText(offset);
-    m_form2->BitBtn1->click();
-    QCOMPARE(m_form1->Label2->text(), before); // nothing moves until the next tick
+    const QString before = text(m_form1->Label2);
+    m_form2->Edit1->SetText(offset.toStdString());
+    click(m_form2->BitBtn1);
+    QCOMPARE(text(m_form1->Label2), before); // nothing moves until the next tick
     m_clock.advanceSeconds(1);
     m_form1->Timer1Timer();
-    QTEST(m_form1->Label2->text(), "value");
-    QTEST(m_form1->Label3->text(), "date");
-    QCOMPARE(qBound(0, m_form1->Label2->text().section(QLatin1Char(' '), -1).toInt(), 1000), dial);
+    QTEST(text(m_form1->Label2), "value");
+    QTEST(text(m_form1->Label3), "date");
+    QCOMPARE(qBound(0, text(m_form1->Label2).section(QLatin1Char(' '), -1).toInt(), 1000), dial);
 }
 
 // The refusal's box runs its own loop; the main window's timer keeps ticking behind it.
 void TestUnit2::clockTicksWhileTheBoxIsOpen()
 {
-    TApplication::resetErrorBoxFunction();
-    m_form1->show();
+    TApplication::ResetErrorBoxFunction();
+    m_form1->Show();
     m_form1->Timer1Timer();
-    QCOMPARE(m_form1->Label1->text(), QStringLiteral("12:00:00"));
+    QCOMPARE(text(m_form1->Label1), QStringLiteral("12:00:00"));
     m_form2->Show();
-    m_form2->Edit1->setText(QStringLiteral("abc"));
-    QString text;
+    m_form2->Edit1->SetText("abc");
+    QString boxText;
     bool ticked = false;
     QTimer::singleShot(0, [&] {
         QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        text = box->windowTitle() + QLatin1Char('|') + box->text();
+        boxText = box->windowTitle() + QLatin1Char('|') + box->text();
         m_clock.advanceSeconds(2);
-        QTRY_COMPARE_WITH_TIMEOUT(m_form1->Label1->text(), QStringLiteral("12:00:02"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(text(m_form1->Label1), QStringLiteral("12:00:02"), 3000);
         ticked = true;
         box->accept();
     });
-    m_form2->BitBtn1->click();
-    QCOMPARE(text, QStringLiteral("Tavrin|'abc' ist kein gültiger Integerwert."));
+    click(m_form2->BitBtn1);
+    QCOMPARE(boxText, QStringLiteral("Tavrin|'abc' ist kein gültiger Integerwert."));
     QVERIFY(ticked);
     QCOMPARE(BmtOffset, 0);
-    QVERIFY(m_form2->isVisible());
+    QVERIFY(shown(m_form2.get()));
 }
 
 QTEST_MAIN(TestUnit2)

@@ -2,14 +2,19 @@
 #include "unit3.h"
 
 #include "fakeexecplatform.h"
+#include "qthelpers.h"
 #include "tapplication.h"
 #include "tbitbtn.h"
+#include "timage.h"
+#include "tlabel.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 class TestUnit3 : public QObject
@@ -33,8 +38,10 @@ private slots:
     void centredOnlyOnFirstShowing();
 
 private:
+    TControl* component(const QString& name) const;
     QWidget* control(const QString& name) const;
     void showForm();
+    QSize outerSize() const;
 
     TApplication m_application;
     QStringList m_boxes;
@@ -64,13 +71,14 @@ void sendMove(QWidget* target, const QPoint& local)
 
 void TestUnit3::initTestCase()
 {
-    m_application.setTitle(QStringLiteral("Tavrin"));
+    m_application.SetTitle("Tavrin");
 }
 
 void TestUnit3::init()
 {
     m_boxes.clear();
-    TApplication::setErrorBoxFunction([this](const QString&, const QString& message) { m_boxes << message; });
+    TApplication::SetErrorBoxFunction(
+        [this](const std::string&, const std::string& message) { m_boxes << QString::fromStdString(message); });
     m_launcher = std::make_unique<FakeExecPlatform>();
     m_form = std::make_unique<TForm3>(*m_launcher);
     Form3 = m_form.get();
@@ -81,47 +89,58 @@ void TestUnit3::cleanup()
     m_form.reset();
     QVERIFY(!Form3);
     m_launcher.reset();
-    TApplication::resetErrorBoxFunction();
+    TApplication::ResetErrorBoxFunction();
 }
 
-QWidget* TestUnit3::control(const QString& name) const
+TControl* TestUnit3::component(const QString& name) const
 {
-    auto* found = m_form->findChild<QWidget*>(name);
+    auto* found = dynamic_cast<TControl*>(m_form->FindComponent(name.toStdString()));
     if (!found) {
         qFatal("no control %s", qPrintable(name));
     }
     return found;
 }
 
+QWidget* TestUnit3::control(const QString& name) const
+{
+    return QtWidget(component(name));
+}
+
 void TestUnit3::showForm()
 {
     m_form->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(QtWidget(m_form.get())));
+}
+
+// The designed outer size, grown with the layout where the font runs wider than the design's.
+QSize TestUnit3::outerSize() const
+{
+    const double factor = m_form->ScaleFactor();
+    return { int(std::lround(457 * factor)), int(std::lround(192 * factor)) };
 }
 
 void TestUnit3::window()
 {
     TForm3& form = *m_form;
-    QCOMPARE(form.windowTitle(), QStringLiteral("About Tavrin 1.0"));
-    QCOMPARE(form.size(), QSize(457, 192));
-    QVERIFY(form.minimumSize() != form.maximumSize()); // the user may resize it
-    QVERIFY(form.windowFlags().testFlag(Qt::Tool));
-    QCOMPARE(form.font(), TForm::formFont());
-    QCOMPARE(form.defaultButton(), static_cast<QAbstractButton*>(form.BitBtn1));
-    QCOMPARE(textColor(form.Label11), Red);
-    QCOMPARE(form.Image1->pixmap().deviceIndependentSize(), QSizeF(71, 41));
-
-    // The links keep their designed boxes: a long address is clipped, never widens its label.
-    QCOMPARE(form.Label8->geometry(), QRect(232, 28, 115, 13));
-    QVERIFY(form.Label8->fontMetrics().horizontalAdvance(form.Label8->text()) > form.Label8->width());
+    QWidget* window = QtWidget(&form);
+    QCOMPARE(text(&form), QStringLiteral("About Tavrin 1.0"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("About Tavrin 1.0"));
+    QVERIFY(window->minimumSize() != window->maximumSize()); // the user may resize it
+    QVERIFY(window->windowFlags().testFlag(Qt::Tool));
+    QCOMPARE(window->font(), QtFormFont());
+    QCOMPARE(form.DefaultButton(), form.BitBtn1);
+    QCOMPARE(textColor(QtWidget(form.Label11)), Red);
+    QCOMPARE(form.Image1->PictureSize(), (TSize { 71, 41 }));
 
     showForm();
-    QWidget* firstStop = &form;
-    do {
-        firstStop = firstStop->nextInFocusChain();
-    } while (firstStop != &form && !(firstStop->focusPolicy() & Qt::TabFocus));
-    QCOMPARE(firstStop, static_cast<QWidget*>(form.BitBtn1));
-    QCOMPARE(form.focusWidget(), static_cast<QWidget*>(form.BitBtn1));
+    // The designed size is the outer one: without a window manager there is no frame to take off.
+    QCOMPARE(window->frameGeometry().size(), outerSize());
+    // Every link shows the whole address it stands for.
+    for (const TLabel* link : { form.Label6, form.Label7, form.Label8, form.Label12 }) {
+        QVERIFY2(link->ContentExtent().Width <= link->ScaledBounds().Width(), qPrintable(text(link)));
+    }
+    QCOMPARE(form.TabChain().front(), form.BitBtn1);
+    QCOMPARE(window->focusWidget(), QtWidget(form.BitBtn1));
 }
 
 void TestUnit3::clickOpensAddress_data()
@@ -135,26 +154,24 @@ void TestUnit3::clickOpensAddress_data()
     QTest::newRow("mail") << "Label7"
                           << "tavrin@example.org" << QByteArray("mailto:tavrin@example.org");
     QTest::newRow("internet time") << "Label8"
-                                   << "https://en.wikipedia.org/wiki/Decimal_time"
-                                   << QByteArray("https://en.wikipedia.org/wiki/Decimal_time");
+                                   << "https://beat.example" << QByteArray("https://beat.example");
     QTest::newRow("sponsor") << "Label12"
-                             << "https://sponsor.example.org" << QByteArray("https://sponsor.example.org");
-    QTest::newRow("sponsor logo") << "Image1" << QString() << QByteArray("https://sponsor.example.org");
+                             << "https://sponsor.example" << QByteArray("https://sponsor.example");
+    QTest::newRow("sponsor logo") << "Image1" << QString() << QByteArray("https://sponsor.example");
 }
 
 void TestUnit3::clickOpensAddress()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, address);
-    auto* label = qobject_cast<QLabel*>(control(name));
-    QVERIFY(label);
-    QTEST(label->text(), "caption");
-    if (!label->text().isEmpty()) {
-        QCOMPARE(textColor(label), Navy);
+    const TControl* clickable = component(name);
+    QTEST(text(clickable), "caption");
+    if (!clickable->Caption().empty()) {
+        QCOMPARE(textColor(QtWidget(clickable)), Navy);
     }
     showForm();
 
-    QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    QTest::mouseClick(QtWidget(clickable), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
 
     QCOMPARE(m_launcher->shellExRequests.size(), std::size_t { 1 });
     const auto& request = m_launcher->shellExRequests.front();
@@ -216,13 +233,12 @@ void TestUnit3::pointerMarksLinkForGood()
     }
 
     QWidget* target = control(name);
-    QCOMPARE(target->hasMouseTracking(), marked); // moves without a pressed button must reach a link
+    QVERIFY(target->hasMouseTracking()); // moves without a pressed button must reach a link
     sendMove(target, QPoint(2, 2));
-    m_form->BitBtn1->click();
-    QVERIFY(m_form->isHidden());
-    m_form->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    sendMove(m_form->Label9, QPoint(2, 2)); // leaving the link takes nothing back
+    click(m_form->BitBtn1);
+    QVERIFY(!shown(m_form.get()));
+    showForm();
+    sendMove(QtWidget(m_form->Label9), QPoint(2, 2)); // leaving the link takes nothing back
 
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         const QColor expected = marked && it.key() == name ? Red : it.value();
@@ -256,7 +272,7 @@ void TestUnit3::launcherErrorShowsBoxAndSkipsRelease()
     QTEST(m_boxes.join(QLatin1Char('\n')), "box");
     QCOMPARE(m_launcher->shellExRequests.size(), std::size_t { 1 });
     QVERIFY(m_launcher->closedHandles.empty());
-    QVERIFY(m_form->isVisible());
+    QVERIFY(shown(m_form.get()));
 
     // The next click launches again as usual.
     m_boxes.clear();
@@ -268,13 +284,13 @@ void TestUnit3::launcherErrorShowsBoxAndSkipsRelease()
 void TestUnit3::okAndEnterHide()
 {
     showForm();
-    QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton);
-    QVERIFY(m_form->isHidden());
+    QTest::mouseClick(QtWidget(m_form->BitBtn1), Qt::LeftButton);
+    QVERIFY(!shown(m_form.get()));
     QCOMPARE(Form3, m_form.get());
 
     showForm();
-    QTest::keyClick(m_form->BitBtn1, Qt::Key_Return);
-    QVERIFY(m_form->isHidden());
+    QTest::keyClick(QtWidget(m_form->BitBtn1), Qt::Key_Return);
+    QVERIFY(!shown(m_form.get()));
     QVERIFY(m_launcher->shellExRequests.empty());
 }
 
@@ -284,18 +300,19 @@ void TestUnit3::centredOnlyOnFirstShowing()
     const QScreen* screen = QGuiApplication::primaryScreen();
     QVERIFY(screen);
     // The frame's size is only known once shown, so the first placement may be off by the frame width.
-    const QPointF offCentre = QRectF(m_form->frameGeometry()).center() - QRectF(screen->availableGeometry()).center();
+    QWidget* window = QtWidget(m_form.get());
+    const QPointF offCentre = QRectF(window->frameGeometry()).center() - QRectF(screen->availableGeometry()).center();
     QVERIFY2(qAbs(offCentre.x()) <= 3 && qAbs(offCentre.y()) <= 3,
              qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
 
-    const QPoint moved = m_form->pos() + QPoint(-37, 23);
-    m_form->move(moved);
-    QTRY_COMPARE(m_form->pos(), moved);
-    m_form->BitBtn1->click();
-    QVERIFY(m_form->isHidden());
+    const QPoint moved = window->pos() + QPoint(-37, 23);
+    window->move(moved);
+    QTRY_COMPARE(window->pos(), moved);
+    click(m_form->BitBtn1);
+    QVERIFY(!shown(m_form.get()));
     showForm();
-    QCOMPARE(m_form->pos(), moved);
-    QCOMPARE(m_form->size(), QSize(457, 192));
+    QCOMPARE(window->pos(), moved);
+    QCOMPARE(window->frameGeometry().size(), outerSize());
 }
 
 QTEST_MAIN(TestUnit3)

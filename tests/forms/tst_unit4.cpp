@@ -3,11 +3,15 @@
 
 #include "fakeexecplatform.h"
 #include "faketimesource.h"
+#include "qthelpers.h"
 #include "settings.h"
 #include "tapplication.h"
 #include "tbitbtn.h"
 #include "tedit.h"
+#include "tgroupbox.h"
+#include "tlabel.h"
 #include "tmaskedit.h"
+#include "tradiobutton.h"
 #include "tshape.h"
 #include "unit1.h"
 
@@ -37,7 +41,7 @@ private slots:
 
 private:
     // Types into a field the way a user does: focus it (which selects all), then keys.
-    void type(QWidget* field, const QString& keys);
+    void type(TControl* field, const QString& keys);
     // Ticks once a second from `from` for `seconds` seconds; returns the seconds at which a launch happened.
     QStringList tickThrough(const LocalDateTime& from, int seconds);
 
@@ -52,17 +56,17 @@ private:
 
 void TestUnit4::initTestCase()
 {
-    m_application.setTitle(QStringLiteral("Tavrin"));
+    m_application.SetTitle("Tavrin");
 }
 
 void TestUnit4::init()
 {
     ResetSharedSettings();
-    QLocale::setDefault(QLocale::c());
+    useLocale(QLocale::c());
     m_boxes.clear();
     m_whileBoxOpen = nullptr;
-    TApplication::setErrorBoxFunction([this](const QString&, const QString& message) {
-        m_boxes << message;
+    TApplication::SetErrorBoxFunction([this](const std::string&, const std::string& message) {
+        m_boxes << QString::fromStdString(message);
         if (m_whileBoxOpen) {
             m_whileBoxOpen();
         }
@@ -74,21 +78,22 @@ void TestUnit4::init()
     m_form4 = std::make_unique<TForm4>();
     Form4 = m_form4.get();
     m_form4->Show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form4.get()));
+    QVERIFY(QTest::qWaitForWindowActive(QtWidget(m_form4.get())));
 }
 
 void TestUnit4::cleanup()
 {
     m_form4.reset();
     m_form1.reset();
-    TApplication::resetErrorBoxFunction();
+    TApplication::ResetErrorBoxFunction();
 }
 
-void TestUnit4::type(QWidget* field, const QString& keys)
+void TestUnit4::type(TControl* field, const QString& keys)
 {
-    field->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), field);
-    QTest::keyClicks(field, keys);
+    QWidget* widget = QtWidget(field);
+    widget->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), widget);
+    QTest::keyClicks(widget, keys);
 }
 
 QStringList TestUnit4::tickThrough(const LocalDateTime& from, int seconds)
@@ -99,7 +104,7 @@ QStringList TestUnit4::tickThrough(const LocalDateTime& from, int seconds)
         const std::size_t before = m_launcher->shellExRequests.size();
         m_form1->Timer1Timer();
         if (m_launcher->shellExRequests.size() != before) {
-            rung << m_form1->Label1->text();
+            rung << text(m_form1->Label1);
         }
         m_clock.advanceSeconds(1);
     }
@@ -109,25 +114,27 @@ QStringList TestUnit4::tickThrough(const LocalDateTime& from, int seconds)
 void TestUnit4::layout()
 {
     TForm4& form = *m_form4;
-    QCOMPARE(form.windowTitle(), QStringLiteral("Bell"));
-    QCOMPARE(form.size(), QSize(273, 234));
-    QCOMPARE(form.GroupBox1->title(), QStringLiteral("Ring the Bell"));
-    QCOMPARE(form.GroupBox2->title(), QStringLiteral("Bell"));
-    QCOMPARE(form.MaskEdit1->Text(), QStringLiteral("  :  :  "));
-    QCOMPARE(form.MaskEdit2->Text(), QStringLiteral("@    "));
-    QVERIFY(form.RadioButton1->isChecked());
-    QVERIFY(form.RadioButton4->isChecked());
-    QCOMPARE(form.RadioButton3->parentWidget(), form.GroupBox2);
-    QCOMPARE(form.RadioButton1->parentWidget(), &form);
-    QCOMPARE(form.Label2->text(), QStringLiteral("e.g. C:\\windows\\desktop\\morning.mp3"));
-    QCOMPARE(form.defaultButton(), form.BitBtn1);
-    QCOMPARE(QApplication::focusWidget(), form.MaskEdit1);
+    QCOMPARE(text(&form), QStringLiteral("Bell"));
+    QCOMPARE(form.ClientWidth(), 273);
+    QCOMPARE(form.ClientHeight(), 234);
+    QCOMPARE(text(form.GroupBox1), QStringLiteral("Ring the Bell"));
+    QCOMPARE(text(form.GroupBox2), QStringLiteral("Bell"));
+    QCOMPARE(QString::fromStdString(form.MaskEdit1->Text()), QStringLiteral("  :  :  "));
+    QCOMPARE(QString::fromStdString(form.MaskEdit2->Text()), QStringLiteral("@    "));
+    QVERIFY(form.RadioButton1->Checked());
+    QVERIFY(form.RadioButton4->Checked());
+    QCOMPARE(form.RadioButton3->Parent(), form.GroupBox2);
+    QCOMPARE(form.RadioButton1->Parent(), &form);
+    QCOMPARE(text(form.Label2), QStringLiteral("e.g. C:\\windows\\desktop\\morning.mp3"));
+    QCOMPARE(form.DefaultButton(), form.BitBtn1);
+    QCOMPARE(QApplication::focusWidget(), QtWidget(form.MaskEdit1));
     // The two pairs exclude each other only within their own parent.
-    form.RadioButton2->setChecked(true);
-    form.RadioButton3->setChecked(true);
-    QVERIFY(!form.RadioButton1->isChecked());
-    QVERIFY(!form.RadioButton4->isChecked());
-    QVERIFY(form.RadioButton2->isChecked());
+    form.RadioButton2->SetChecked(true);
+    form.RadioButton3->SetChecked(true);
+    QVERIFY(!form.RadioButton1->Checked());
+    QVERIFY(!form.RadioButton4->Checked());
+    QVERIFY(form.RadioButton2->Checked());
+    QVERIFY(!static_cast<QAbstractButton*>(QtWidget(form.RadioButton1))->isChecked());
 }
 
 void TestUnit4::okStoresTheFields_data()
@@ -165,18 +172,18 @@ void TestUnit4::okStoresTheFields()
     if (!beatKeys.isEmpty()) {
         type(m_form4->MaskEdit2, beatKeys);
     }
-    (byBeat ? m_form4->RadioButton2 : m_form4->RadioButton1)->setChecked(true);
-    m_form4->RadioButton3->setChecked(true);
+    (byBeat ? m_form4->RadioButton2 : m_form4->RadioButton1)->SetChecked(true);
+    m_form4->RadioButton3->SetChecked(true);
     type(m_form4->Edit1, QStringLiteral("/tmp/morning.ogg"));
-    m_form4->BitBtn1->click();
+    click(m_form4->BitBtn1);
     QVERIFY(m_boxes.isEmpty());
     QTEST(QString::fromStdString(AlarmTime), "alarmTime");
     QTEST(QString::fromStdString(AlarmBeat), "alarmBeat");
     QCOMPARE(AlarmByBeat, byBeat);
     QVERIFY(BellOn);
     QCOMPARE(AlarmFile, std::string("/tmp/morning.ogg"));
-    QVERIFY(m_form4->isHidden());
-    QVERIFY(!m_form1->isVisible()); // the main window is not brought forward
+    QVERIFY(!shown(m_form4.get()));
+    QVERIFY(!shown(m_form1.get())); // the main window is not brought forward
 }
 
 void TestUnit4::ringing_data()
@@ -226,7 +233,7 @@ void TestUnit4::ringing()
     QFETCH(int, fromMinute);
     QFETCH(int, fromSecond);
     QFETCH(int, seconds);
-    m_form1->setLocale(QLocale(locale));
+    useLocale(QLocale(locale));
     BmtOffset = offset;
     AlarmByBeat = byBeat;
     (byBeat ? AlarmBeat : AlarmTime) = alarm.toStdString();
@@ -244,10 +251,10 @@ void TestUnit4::ringing()
         QCOMPARE(request.wnd, m_application.Handle());
         QCOMPARE(m_launcher->closedHandles, m_launcher->launchedHandles);
         QVERIFY(!BellOn);
-        QVERIFY(m_form1->Shape1->isHidden()); // gone at the tick after the ring
+        QVERIFY(!m_form1->Shape1->Visible()); // gone at the tick after the ring
     } else {
         QVERIFY(BellOn);
-        QVERIFY(!m_form1->Shape1->isHidden());
+        QVERIFY(m_form1->Shape1->Visible());
     }
     QVERIFY(m_boxes.isEmpty());
 }
@@ -256,13 +263,13 @@ void TestUnit4::ringing()
 void TestUnit4::ringsOncePerArming()
 {
     type(m_form4->MaskEdit2, QStringLiteral("500"));
-    m_form4->RadioButton2->setChecked(true);
-    m_form4->RadioButton3->setChecked(true);
-    m_form4->BitBtn1->click();
+    m_form4->RadioButton2->SetChecked(true);
+    m_form4->RadioButton3->SetChecked(true);
+    click(m_form4->BitBtn1);
     QCOMPARE(tickThrough({ 2026, 12, 15, 12, 0, 0, 5 }, 10), QStringList { "12:00:00" });
-    QVERIFY(m_form4->RadioButton3->isChecked()); // the dialog still says "on"
+    QVERIFY(m_form4->RadioButton3->Checked()); // the dialog still says "on"
     m_form4->Show();
-    m_form4->BitBtn1->click(); // armed again within the same beat
+    click(m_form4->BitBtn1); // armed again within the same beat
     QVERIFY(BellOn);
     QCOMPARE(tickThrough({ 2026, 12, 15, 12, 0, 20, 5 }, 3), QStringList { "12:00:20" });
 }
@@ -294,7 +301,7 @@ void TestUnit4::raisingLauncherKeepsBellArmedWithoutStackingRings()
             m_form1->Timer1Timer();
             ++nestedTicks;
         }
-        QVERIFY(!m_form1->Shape1->isHidden());
+        QVERIFY(m_form1->Shape1->Visible());
     };
     m_clock.set({ 2026, 12, 15, 12, 0, 0, 5 });
     m_form1->Timer1Timer();
@@ -316,10 +323,10 @@ void TestUnit4::raisingLauncherKeepsBellArmedWithoutStackingRings()
 void TestUnit4::enterStoresWithoutTheFieldCheck()
 {
     type(m_form4->MaskEdit1, QStringLiteral("0730"));
-    m_form4->RadioButton3->setChecked(true);
-    QTest::keyClick(m_form4->MaskEdit1, Qt::Key_Return);
+    m_form4->RadioButton3->SetChecked(true);
+    QTest::keyClick(QtWidget(m_form4->MaskEdit1), Qt::Key_Return);
     QVERIFY(m_boxes.isEmpty());
-    QVERIFY(m_form4->isHidden());
+    QVERIFY(!shown(m_form4.get()));
     QCOMPARE(AlarmTime, std::string("07:30:  "));
     QVERIFY(BellOn);
 }
@@ -327,11 +334,11 @@ void TestUnit4::enterStoresWithoutTheFieldCheck()
 void TestUnit4::leavingAnIncompleteTimeIsRefused()
 {
     type(m_form4->MaskEdit1, QStringLiteral("0730"));
-    QTest::keyClick(m_form4->MaskEdit1, Qt::Key_Tab);
+    QTest::keyClick(QtWidget(m_form4->MaskEdit1), Qt::Key_Tab);
     QCOMPARE(m_boxes,
              QStringList(QStringLiteral(
                  "Ungültiger Eingabewert. Benutzen Sie die ESC-Taste, um die Änderungen rückgängig zu machen.")));
-    QTRY_COMPARE(QApplication::focusWidget(), m_form4->MaskEdit1);
+    QTRY_COMPARE(QApplication::focusWidget(), QtWidget(m_form4->MaskEdit1));
     m_boxes.clear();
 }
 

@@ -73,12 +73,12 @@ for name in "${names[@]}"; do
     bell=$(wait_window "Bell")
     sleep 0.3
 
-    click_at "$bell" 60 154 # the file field
+    click_design "$bell" 60 154 273 234 # the file field
     xdotool type --delay 20 --file "$work/in/$name"
-    click_at "$bell" 157 46 # "on"
+    click_design "$bell" 157 46 273 234 # "on"
     # The alarm goes last, a few seconds ahead of the program's clock, which started at $clock_start when
     # the program did (give or take a second either way).
-    click_at "$bell" 60 50 # the time field
+    click_design "$bell" 60 50 273 234 # the time field
     xdotool key Home
     alarm=$(date -u -d "@$((clock_start_s + $(date +%s) - started + 4))" +%H%M%S)
     xdotool type --delay 40 "$alarm"

@@ -3,14 +3,18 @@
 #include "fakeexecplatform.h"
 #include "faketimesource.h"
 #include "hostileinputs.h"
+#include "qthelpers.h"
 #include "settings.h"
 #include "tapplication.h"
 #include "tbitbtn.h"
 #include "tedit.h"
+#include "tlabel.h"
+#include "ttimer.h"
 #include "unit1.h"
 #include "unit2.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -65,7 +69,7 @@ private:
 
 void TestHostileForms::initTestCase()
 {
-    m_application.setTitle(QStringLiteral("Tavrin"));
+    m_application.SetTitle("Tavrin");
     for (const auto& entry : integers()) {
         const auto& inputs = HostileInputs();
         const bool inTable = std::any_of(inputs.begin(), inputs.end(),
@@ -77,10 +81,9 @@ void TestHostileForms::initTestCase()
 void TestHostileForms::init()
 {
     ResetSharedSettings();
-    QLocale::setDefault(QLocale::c());
+    useLocale(QLocale::c());
     m_boxes.clear();
-    TApplication::setErrorBoxFunction(
-        [this](const QString& caption, const QString& message) { m_boxes << caption + QLatin1Char('|') + message; });
+    recordBoxes(m_boxes);
     m_clock.set({ 2026, 12, 15, 12, 0, 0, 5 });
     m_launcher = std::make_unique<FakeExecPlatform>();
     m_form1 = std::make_unique<TForm1>(m_clock, *m_launcher);
@@ -94,7 +97,7 @@ void TestHostileForms::cleanup()
 {
     m_form2.reset();
     m_form1.reset();
-    TApplication::resetErrorBoxFunction();
+    TApplication::ResetErrorBoxFunction();
 }
 
 void TestHostileForms::bmtText_data()
@@ -111,30 +114,30 @@ void TestHostileForms::bmtText()
     constexpr int before = 3;
     BmtOffset = before;
     m_form2->Show();
-    m_form2->Edit1->setText(QString::fromUtf8(bytes));
+    m_form2->Edit1->SetText(bytes.toStdString());
     // What the field holds is what the user sees and what the box must quote.
-    const QString shown = m_form2->Edit1->text();
+    const QString held = QString::fromStdString(m_form2->Edit1->Text());
 
-    m_form2->BitBtn1->click();
+    click(m_form2->BitBtn1);
 
     const auto integer = integers().find(name);
     if (integer != integers().end()) {
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
         QCOMPARE(BmtOffset, integer->second);
-        QVERIFY(m_form2->isHidden());
+        QVERIFY(!shown(m_form2.get()));
     } else {
-        QCOMPARE(m_boxes, QStringList(QStringLiteral("Tavrin|'%1' ist kein gültiger Integerwert.").arg(shown)));
+        QCOMPARE(m_boxes, QStringList(QStringLiteral("Tavrin|'%1' ist kein gültiger Integerwert.").arg(held)));
         QCOMPARE(BmtOffset, before);
-        QVERIFY(m_form2->isVisible());
-        QCOMPARE(m_form2->Edit1->text(), shown);
+        QVERIFY(shown(m_form2.get()));
+        QCOMPARE(QString::fromStdString(m_form2->Edit1->Text()), held);
     }
 
     m_boxes.clear();
-    QVERIFY(m_form1->Timer1->isActive());
+    QVERIFY(QtTimerOf(m_form1->Timer1)->isActive());
     m_clock.advanceSeconds(1);
     m_form1->Timer1Timer();
-    QCOMPARE(m_form1->Label1->text(), QStringLiteral("12:00:01"));
-    QVERIFY(m_form1->Label2->text().startsWith(QStringLiteral("Internet Time @ ")));
+    QCOMPARE(text(m_form1->Label1), QStringLiteral("12:00:01"));
+    QVERIFY(text(m_form1->Label2).startsWith(QStringLiteral("Internet Time @ ")));
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
 }
 

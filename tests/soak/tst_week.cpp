@@ -6,9 +6,10 @@
 #include "faketimesource.h"
 #include "formats.h"
 #include "internettime.h"
-#include "localeformats.h"
+#include "qthelpers.h"
 #include "settings.h"
 #include "tapplication.h"
+#include "ttimer.h"
 #include "unit1.h"
 
 #include <QApplication>
@@ -132,11 +133,12 @@ private slots:
 void TestWeek::simulatedWeek()
 {
     TApplication application;
-    application.setTitle(QStringLiteral("Tavrin"));
+    application.SetTitle("Tavrin");
     QStringList boxes;
-    TApplication::setErrorBoxFunction([&boxes](const QString&, const QString& message) { boxes << message; });
+    TApplication::SetErrorBoxFunction(
+        [&boxes](const std::string&, const std::string& message) { boxes << QString::fromStdString(message); });
     ResetSharedSettings();
-    QLocale::setDefault(QLocale::c());
+    useLocale(QLocale::c());
 
     // Monday 28 December 2026: the week crosses a new year. BMT one hour ahead, so the BMT date turns at
     // 23:00 local time as well as at midnight.
@@ -147,11 +149,11 @@ void TestWeek::simulatedWeek()
     // Also on an early return from a failed check: nothing may point at this function's locals afterwards.
     const auto restore = qScopeGuard([] {
         Form1 = nullptr;
-        TApplication::resetErrorBoxFunction();
+        TApplication::ResetErrorBoxFunction();
     });
     BmtOffset = 1;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtWidget(&form)));
 
     // The local clock: forward an hour on Tuesday at 02:00 (01:59:59 is followed by 03:00:00), back an hour
     // on Friday at 03:00 (02:59:59 is followed by 02:00:00 again, so that hour is lived twice).
@@ -180,13 +182,13 @@ void TestWeek::simulatedWeek()
         if (now.hour == 12 && now.minute == 0 && now.second == 0) {
             switch (now.day) {
             case 30:
-                form.setLocale(QLocale(QLocale::German, QLocale::Germany));
+                useLocale(QLocale(QLocale::German, QLocale::Germany));
                 break;
             case 31:
-                form.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+                useLocale(QLocale(QLocale::English, QLocale::UnitedStates));
                 break;
             case 2:
-                form.setLocale(QLocale(QLocale::Finnish, QLocale::Finland));
+                useLocale(QLocale(QLocale::Finnish, QLocale::Finland));
                 break;
             default:
                 break;
@@ -215,7 +217,7 @@ void TestWeek::simulatedWeek()
                 std::snprintf(digits, sizeof digits, "%3d", beat);
                 AlarmBeat = digits;
             } else {
-                AlarmTime = Format24HourTime(target, LongTimeFormatFromLocale(form.locale()).separator);
+                AlarmTime = Format24HourTime(target, FormatSettings().LongTime.separator);
             }
             AlarmFile = "C:\\sounds\\hour" + std::to_string(now.hour) + ".wav";
             BellOn = true;
@@ -234,13 +236,13 @@ void TestWeek::simulatedWeek()
         if (tick + 1 == TicksPerHour) {
             // Measured twice: the first time allocates the measurement's own buffers (the /proc reads, the
             // object set), which would otherwise count as growth in the week.
-            measure({ &application, &form });
-            afterFirstHour = measure({ &application, &form });
+            measure({ QtWidget(&form), QtTimerOf(form.Timer1) });
+            afterFirstHour = measure({ QtWidget(&form), QtTimerOf(form.Timer1) });
         }
         clock.advanceSeconds(1);
     }
     const qint64 runMs = elapsed.elapsed();
-    const Usage atEnd = measure({ &application, &form });
+    const Usage atEnd = measure({ QtWidget(&form), QtTimerOf(form.Timer1) });
 
     qInfo("week: %d ticks in %.1f s; RSS %ld -> %ld KiB; descriptors %d -> %d; objects %d -> %d; "
           "active timers %d -> %d; %d armings, %d rings",

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tpopupmenu.h"
+#include "columnmenu.h"
 
 #include <QScreen>
 #include <QSignalSpy>
@@ -9,7 +9,7 @@ namespace {
 // The clock's own menu, plus a separator and a disabled item that navigation must pass over.
 struct MenuFixture
 {
-    TPopupMenu menu;
+    QtColumnMenu menu;
     QAction* digital = nullptr;
     QAction* analog = nullptr;
     QAction* about = nullptr;
@@ -67,7 +67,7 @@ QRect checkArea(const QRect& item)
 }
 } // namespace
 
-class TestTPopupMenu : public QObject
+class TestQtColumnMenu : public QObject
 {
     Q_OBJECT
 
@@ -88,7 +88,7 @@ private slots:
     void deletedActionsLeaveTheLayout();
 };
 
-void TestTPopupMenu::breakStartsNewColumn()
+void TestQtColumnMenu::breakStartsNewColumn()
 {
     MenuFixture f;
     QVERIFY(f.show());
@@ -137,7 +137,7 @@ void TestTPopupMenu::breakStartsNewColumn()
     QCOMPARE(f.menu.size(), f.menu.sizeHint()); // the open menu was resized to the new layout
 }
 
-void TestTPopupMenu::keyboard_data()
+void TestQtColumnMenu::keyboard_data()
 {
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<QString>("expected");
@@ -162,13 +162,13 @@ void TestTPopupMenu::keyboard_data()
     QTest::newRow("mnemonic in column 2") << QList<int> { Qt::Key_Q } << "quit";
 }
 
-void TestTPopupMenu::keyboard()
+void TestQtColumnMenu::keyboard()
 {
     QFETCH(QList<int>, keys);
     QFETCH(QString, expected);
 
     MenuFixture f;
-    QSignalSpy triggered(&f.menu, &TPopupMenu::triggered);
+    QSignalSpy triggered(&f.menu, &QtColumnMenu::triggered);
     QVERIFY(f.show());
     for (const int key : std::as_const(keys)) {
         QVERIFY(f.menu.isVisible());
@@ -180,11 +180,11 @@ void TestTPopupMenu::keyboard()
     QCOMPARE(triggered.first().first().value<QAction*>()->objectName(), expected);
 }
 
-void TestTPopupMenu::escapeClosesWithoutTriggering()
+void TestQtColumnMenu::escapeClosesWithoutTriggering()
 {
     MenuFixture f;
-    QSignalSpy triggered(&f.menu, &TPopupMenu::triggered);
-    QSignalSpy hidden(&f.menu, &TPopupMenu::aboutToHide);
+    QSignalSpy triggered(&f.menu, &QtColumnMenu::triggered);
+    QSignalSpy hidden(&f.menu, &QtColumnMenu::aboutToHide);
     QVERIFY(f.show());
     QTest::keyClick(&f.menu, Qt::Key_Down);
     QCOMPARE(f.menu.activeAction(), f.digital);
@@ -199,7 +199,7 @@ void TestTPopupMenu::escapeClosesWithoutTriggering()
     QCOMPARE(f.menu.activeAction(), nullptr);
 }
 
-void TestTPopupMenu::hoverHighlightsAndReleaseTriggers()
+void TestQtColumnMenu::hoverHighlightsAndReleaseTriggers()
 {
     MenuFixture f;
     QVERIFY(f.show());
@@ -218,7 +218,7 @@ void TestTPopupMenu::hoverHighlightsAndReleaseTriggers()
     QCOMPARE(f.fired, QStringList { "bell" });
 }
 
-void TestTPopupMenu::releaseOfOpeningClickIsIgnored()
+void TestQtColumnMenu::releaseOfOpeningClickIsIgnored()
 {
     MenuFixture f;
     QVERIFY(f.show());
@@ -231,7 +231,7 @@ void TestTPopupMenu::releaseOfOpeningClickIsIgnored()
     QVERIFY(f.fired.isEmpty());
 }
 
-void TestTPopupMenu::clickOutsideCloses()
+void TestQtColumnMenu::clickOutsideCloses()
 {
     MenuFixture f;
     QVERIFY(f.show());
@@ -240,7 +240,7 @@ void TestTPopupMenu::clickOutsideCloses()
     QVERIFY(f.fired.isEmpty());
 }
 
-void TestTPopupMenu::checkMarksFollowCheckedState()
+void TestQtColumnMenu::checkMarksFollowCheckedState()
 {
     MenuFixture f;
     QVERIFY(f.show());
@@ -257,7 +257,7 @@ void TestTPopupMenu::checkMarksFollowCheckedState()
     QVERIFY(inkPixels(image, checkArea(f.menu.actionGeometry(f.analog))) > 0);
 }
 
-void TestTPopupMenu::displayText_data()
+void TestQtColumnMenu::displayText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
@@ -281,18 +281,18 @@ void TestTPopupMenu::displayText_data()
                            << "" << -1;
 }
 
-void TestTPopupMenu::displayText()
+void TestQtColumnMenu::displayText()
 {
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QFETCH(int, mnemonic);
 
     int index = -2;
-    QCOMPARE(TPopupMenu::displayText(text, &index), shown);
+    QCOMPARE(QtColumnMenu::displayText(text, &index), shown);
     QCOMPARE(index, mnemonic);
 }
 
-void TestTPopupMenu::staysOnScreen_data()
+void TestQtColumnMenu::staysOnScreen_data()
 {
     // Pointer position measured from the screen's top-left, or from its right/bottom edge
     // when negative.
@@ -306,7 +306,7 @@ void TestTPopupMenu::staysOnScreen_data()
     QTest::newRow("bottom-right corner") << QPoint(-1, -1) << true << true;
 }
 
-void TestTPopupMenu::staysOnScreen()
+void TestQtColumnMenu::staysOnScreen()
 {
     QFETCH(QPoint, pointer);
     QFETCH(bool, opensLeft);
@@ -326,13 +326,13 @@ void TestTPopupMenu::staysOnScreen()
     QCOMPARE(placed.top(), opensUp ? pos.y() - placed.height() : pos.y());
 }
 
-void TestTPopupMenu::followsOwnerFont()
+void TestQtColumnMenu::followsOwnerFont()
 {
     QWidget owner;
     QFont font = owner.font();
     font.setPixelSize(11);
     owner.setFont(font);
-    auto* menu = new TPopupMenu(&owner);
+    auto* menu = new QtColumnMenu(&owner);
     QAction* item = menu->addAction(QStringLiteral("Item"));
     QCOMPARE(menu->font().pixelSize(), 11);
     const int smallHeight = menu->actionGeometry(item).height();
@@ -343,7 +343,7 @@ void TestTPopupMenu::followsOwnerFont()
     QVERIFY(menu->actionGeometry(item).height() > smallHeight);
 }
 
-void TestTPopupMenu::deletedActionsLeaveTheLayout()
+void TestQtColumnMenu::deletedActionsLeaveTheLayout()
 {
     MenuFixture f;
     QVERIFY(f.show());
@@ -361,5 +361,5 @@ void TestTPopupMenu::deletedActionsLeaveTheLayout()
     QCOMPARE(f.fired, QStringList { "about" });
 }
 
-QTEST_MAIN(TestTPopupMenu)
-#include "tst_tpopupmenu.moc"
+QTEST_MAIN(TestQtColumnMenu)
+#include "tst_columnmenu.moc"

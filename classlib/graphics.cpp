@@ -1,0 +1,4 @@
+// SPDX-License-Identifier: MIT
+#include "graphics.h"
+
+TCanvas::~TCanvas() = default;

@@ -1,0 +1,313 @@
+// SPDX-License-Identifier: MIT
+// The application's platform side on Qt: the event loop, the error box, the clipboard and the keys.
+#include "columnmenu.h"
+#include "qticons.h"
+#include "qtpeer.h"
+#include "tapplication.h"
+#include "tform.h"
+#include "tpopupmenu.h"
+#include "ttimer.h"
+#include "unicode.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QApplication>& ownApplication()
+{
+    static std::unique_ptr<QApplication> application;
+    return application;
+}
+
+TKeyEvent translate(const QKeyEvent& event)
+{
+    TKeyEvent key;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    key.Shift = modifiers & Qt::ShiftModifier;
+    key.Ctrl = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
+    key.Alt = modifiers & Qt::AltModifier;
+    key.AutoRepeat = event.isAutoRepeat();
+    switch (event.key()) {
+    case Qt::Key_Tab:
+        key.Key = TKey::Tab;
+        break;
+    case Qt::Key_Backtab:
+        key.Key = TKey::Tab;
+        key.Shift = true;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        key.Key = TKey::Return;
+        break;
+    case Qt::Key_Escape:
+        key.Key = TKey::Escape;
+        break;
+    case Qt::Key_Space:
+        key.Key = TKey::Space;
+        break;
+    case Qt::Key_Left:
+        key.Key = TKey::Left;
+        break;
+    case Qt::Key_Right:
+        key.Key = TKey::Right;
+        break;
+    case Qt::Key_Up:
+        key.Key = TKey::Up;
+        break;
+    case Qt::Key_Down:
+        key.Key = TKey::Down;
+        break;
+    default:
+        break;
+    }
+    return key;
+}
+
+class EventHook : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            return keyPress(watched, *static_cast<QKeyEvent*>(event));
+        }
+        if (event->type() == QEvent::LocaleChange && !m_localePending) {
+            // Every widget hears of the change; the formats are read once, after the last of them.
+            m_localePending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_localePending = false;
+                UpdateFormatSettings();
+            });
+        }
+        return false;
+    }
+
+private:
+    static bool keyPress(QObject* watched, const QKeyEvent& event)
+    {
+        // A key goes to the focus widget first and, while ignored, on to its parents: only the first
+        // delivery is ours to act on.
+        if (!watched->isWidgetType() || static_cast<QWidget*>(watched) != QApplication::focusWidget()) {
+            return false;
+        }
+        TControl* control = ControlOf(watched);
+        TForm* form = control ? control->ParentForm() : nullptr;
+        if (!form) {
+            return false;
+        }
+        const TKeyEvent key = translate(event);
+        if (key.Key == TKey::Other) {
+            return false;
+        }
+        TControl* focused = control == form ? nullptr : control;
+        bool used = false;
+        if (Application) {
+            Application->Protect([&] { used = form->FormKeyDown(focused, key); });
+        } else {
+            used = form->FormKeyDown(focused, key);
+        }
+        return used;
+    }
+
+    bool m_localePending = false;
+};
+
+} // namespace
+
+QtWidgetHolder::~QtWidgetHolder() = default;
+
+QWidget* QtWidget(const TControl* control)
+{
+    const auto* holder = control ? dynamic_cast<const QtWidgetHolder*>(control->Peer()) : nullptr;
+    return holder ? holder->widget() : nullptr;
+}
+
+TControl* ControlOf(const QObject* object)
+{
+    for (; object; object = object->parent()) {
+        const QVariant value = object->property("tavrinControl");
+        if (value.isValid()) {
+            return static_cast<TControl*>(value.value<void*>());
+        }
+        if (object->isWidgetType() && static_cast<const QWidget*>(object)->isWindow()) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+QFont QtFormFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+QColor QtColor(TColor color, const QPalette& palette)
+{
+    if (!IsSystemColor(color)) {
+        return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+    }
+    switch (color & 0xFF) {
+    case 0x08:
+        return palette.color(QPalette::WindowText);
+    case 0x0F:
+    default:
+        return palette.color(QPalette::Window);
+    }
+}
+
+Qt::FocusReason QtFocusReason(TFocusReason reason)
+{
+    switch (reason) {
+    case TFocusReason::Tab:
+        return Qt::TabFocusReason;
+    case TFocusReason::Backtab:
+        return Qt::BacktabFocusReason;
+    case TFocusReason::Mouse:
+        return Qt::MouseFocusReason;
+    case TFocusReason::Window:
+        return Qt::ActiveWindowFocusReason;
+    case TFocusReason::Popup:
+        return Qt::PopupFocusReason;
+    case TFocusReason::Other:
+    default:
+        return Qt::OtherFocusReason;
+    }
+}
+
+TFocusReason FromQtFocusReason(Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::TabFocusReason:
+        return TFocusReason::Tab;
+    case Qt::BacktabFocusReason:
+        return TFocusReason::Backtab;
+    case Qt::MouseFocusReason:
+        return TFocusReason::Mouse;
+    case Qt::ActiveWindowFocusReason:
+        return TFocusReason::Window;
+    case Qt::OtherFocusReason:
+    case Qt::NoFocusReason:
+        return TFocusReason::Other;
+    default:
+        // A popup, the menu bar or a shortcut took or gave the focus: the user did not move it.
+        return TFocusReason::Popup;
+    }
+}
+
+void InstallQtEventHook()
+{
+    static EventHook* hook = nullptr;
+    if (!hook && QCoreApplication::instance()) {
+        hook = new EventHook;
+        hook->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(hook);
+    }
+}
+
+namespace Backend {
+
+void Initialize(int& argc, char** argv)
+{
+    if (QCoreApplication::instance()) {
+        return;
+    }
+    // A window this small gains nothing from shared-memory images, and each one costs a round trip
+    // to the X server before the next frame: two more wake-ups every second.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
+    ownApplication() = std::make_unique<QApplication>(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Tavrin"));
+    // Only the main window's close ends the program; hiding a dialog never does.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The icon set is decoded and sent to the X server only once the clock is up: done before, it
+    // held back the first window by about a fifth of the whole start.
+    QTimer::singleShot(0, [] { QApplication::setWindowIcon(GlobeIcon()); });
+    InstallQtEventHook();
+}
+
+void Finalize()
+{
+    ownApplication().reset();
+}
+
+int RunEventLoop()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    return QApplication::exec();
+}
+
+void QuitEventLoop()
+{
+    QCoreApplication::quit();
+}
+
+void ProcessEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void SetApplicationTitle(const std::string& /*title*/)
+{
+    // Nothing to tell Qt: an application display name would be added to every window title, and the
+    // captions are the windows' own. The error box takes the title as its caption.
+}
+
+TWnd ApplicationHandle()
+{
+    // There is no hidden application window on this platform; the launcher only passes the value on.
+    return 0;
+}
+
+void ShowErrorBox(const std::string& caption, const std::string& message)
+{
+    // A pasted text can make a message of many thousand characters; the box shows it cut so it still
+    // fits on the screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int width = screen ? screen->availableGeometry().width() * 2 / 3 : 800;
+    const QFontMetrics metrics(QApplication::font());
+    const std::string shown = FitErrorText(message, width, [&metrics](const std::string& line) {
+        return metrics.horizontalAdvance(QString::fromStdString(line));
+    });
+    // Application-modal: input to every window of ours is blocked while the box is open, yet the
+    // nested event loop keeps delivering timer events, so the clock keeps ticking behind it.
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(shown),
+                    QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void Beep()
+{
+    QApplication::beep();
+}
+
+std::u32string ClipboardText()
+{
+    return QGuiApplication::clipboard()->text().toStdU32String();
+}
+
+void SetClipboardText(const std::u32string& text)
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdU32String(text));
+}
+
+std::string ToSystemAnsi(const std::string& utf8)
+{
+    return QString::fromStdString(utf8).toLocal8Bit().toStdString();
+}
+
+} // namespace Backend

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+// A window on Qt: a tool window with a small title bar and only a close button.
+#include "accessibility.h"
+#include "qtpeer.h"
+#include "tform.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+class QtForm : public QWidget
+{
+public:
+    explicit QtForm(TForm& form)
+        : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+        , m_form(form)
+    {
+        // Before anything asks for this window's accessible interface, so it is made as a window.
+        InstallClassLibAccessibility();
+        InstallQtEventHook();
+        setFont(QtFormFont());
+        setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        // The class library decides: a dialog hides, the main window ends the program.
+        event->ignore();
+        m_form.TitleBarClose();
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        // Labels and drawn controls pass the event up, so a right click anywhere lands here.
+        m_form.ContextPopup({ event->globalPos().x(), event->globalPos().y() });
+        event->accept();
+    }
+
+    void moveEvent(QMoveEvent* event) override
+    {
+        QWidget::moveEvent(event);
+        m_form.FrameChanged();
+    }
+
+private:
+    TForm& m_form;
+};
+
+class QtFormPeer final : public QtPeer<FormPeer>
+{
+public:
+    explicit QtFormPeer(TForm& form) : QtPeer(form, new QtForm(form))
+    {
+    }
+
+    void SetBounds(const TRect& /*bounds*/) override
+    {
+        // A window's size is its client size, set apart; its place is MoveTo's.
+    }
+    void SetText(const std::string& text) override
+    {
+        widget()->setWindowTitle(QString::fromStdString(text));
+    }
+    void SetTabStop(bool /*tabStop*/) override
+    {
+    }
+    void SetFocus(TFocusReason /*reason*/) override
+    {
+        widget()->activateWindow();
+    }
+
+    void SetClientSize(TSize size, bool fixed) override
+    {
+        if (fixed) {
+            widget()->setFixedSize(size.Width, size.Height);
+        } else {
+            widget()->setMinimumSize(0, 0);
+            widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            widget()->resize(size.Width, size.Height);
+        }
+    }
+
+    TRect FrameMargins() const override
+    {
+        const QRect outer = widget()->frameGeometry();
+        const QRect inner = widget()->geometry();
+        return { inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                 outer.bottom() - inner.bottom() };
+    }
+
+    TRect OuterRect() const override
+    {
+        const QRect outer = widget()->frameGeometry();
+        return TRect::FromBounds(outer.x(), outer.y(), outer.width(), outer.height());
+    }
+
+    void MoveTo(TPoint outerTopLeft) override
+    {
+        // A window's position is its frame's.
+        widget()->move(outerTopLeft.X, outerTopLeft.Y);
+    }
+
+    TRect WorkArea() const override
+    {
+        const QScreen* screen = widget()->screen() ? widget()->screen() : QGuiApplication::primaryScreen();
+        if (!screen) {
+            return TRect::FromBounds(0, 0, 1024, 768);
+        }
+        const QRect area = screen->availableGeometry();
+        return TRect::FromBounds(area.x(), area.y(), area.width(), area.height());
+    }
+
+    void ShowActivate() override
+    {
+        widget()->show();
+        widget()->raise();
+        widget()->activateWindow();
+    }
+
+    bool Active() const override
+    {
+        return widget()->isActiveWindow();
+    }
+};
+
+} // namespace
+
+namespace Backend {
+
+std::unique_ptr<FormPeer> CreateFormPeer(TForm& form)
+{
+    return std::make_unique<QtFormPeer>(form);
+}
+
+} // namespace Backend

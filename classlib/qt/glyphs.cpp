@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+#include "glyphs.h"
+
+#include "qticons.h"
+#include "qtpeer.h"
+
+#include <QIconEngine>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <cmath>
+
+namespace {
+
+QRectF toQt(const TRectF& rect)
+{
+    return { rect.Left, rect.Top, rect.Width, rect.Height };
+}
+
+class CheckMarkEngine final : public QIconEngine
+{
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State /*state*/) override
+    {
+        painter->save();
+        painter->translate(rect.topLeft());
+        const QPalette palette;
+        QtCanvas canvas(*painter, { rect.width(), rect.height() }, palette);
+        DrawCheckMark(canvas, { 0, 0, double(rect.width()), double(rect.height()) }, mode != QIcon::Disabled);
+        painter->restore();
+    }
+
+    // The base class paints onto an uninitialised pixmap; the tick needs a transparent ground.
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap result(size);
+        result.fill(Qt::transparent);
+        QPainter painter(&result);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return result;
+    }
+
+    QIconEngine* clone() const override
+    {
+        return new CheckMarkEngine;
+    }
+
+    QString key() const override
+    {
+        return QStringLiteral("TavrinCheckMark");
+    }
+};
+
+} // namespace
+
+QIcon CheckMarkGlyph()
+{
+    return QIcon(new CheckMarkEngine);
+}
+
+QIcon GlobeIcon()
+{
+    QIcon icon;
+    for (const int size : { 16, 32, 48, 64, 128, 256 }) {
+        icon.addFile(QStringLiteral(":/tavrin-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+QtCanvas::QtCanvas(QPainter& painter, TSize size, const QPalette& palette)
+    : m_painter(painter), m_base(painter.worldTransform()), m_size(size), m_palette(palette)
+{
+    m_painter.setRenderHint(QPainter::Antialiasing);
+}
+
+TSize QtCanvas::Size() const
+{
+    return m_size;
+}
+
+void QtCanvas::SetTransform(TPointF origin, double scale)
+{
+    QTransform transform;
+    transform.translate(origin.X, origin.Y);
+    transform.scale(scale, scale);
+    // Relative to what the painter had on arrival (an icon's place in its pixmap).
+    m_painter.setWorldTransform(transform * m_base, false);
+}
+
+void QtCanvas::SetPen(TColor color, double width, bool round)
+{
+    m_painter.setPen(QPen(QtColor(color, m_palette), width, Qt::SolidLine, round ? Qt::RoundCap : Qt::SquareCap,
+                          round ? Qt::RoundJoin : Qt::BevelJoin));
+}
+
+void QtCanvas::SetNoPen()
+{
+    m_painter.setPen(Qt::NoPen);
+}
+
+void QtCanvas::SetBrush(TColor color)
+{
+    m_painter.setBrush(QtColor(color, m_palette));
+}
+
+void QtCanvas::SetNoBrush()
+{
+    m_painter.setBrush(Qt::NoBrush);
+}
+
+void QtCanvas::FillRect(const TRectF& rect, TColor color)
+{
+    m_painter.fillRect(toQt(rect), QtColor(color, m_palette));
+}
+
+void QtCanvas::Ellipse(const TRectF& bounds)
+{
+    m_painter.drawEllipse(toQt(bounds));
+}
+
+void QtCanvas::RoundRect(const TRectF& rect, double radius)
+{
+    m_painter.drawRoundedRect(toQt(rect), radius, radius);
+}
+
+void QtCanvas::Pie(const TRectF& bounds, double startDegrees, double sweepDegrees)
+{
+    // Qt counts 1/16 degree from 3 o'clock, counter-clockwise.
+    const int start = 90 * 16 - static_cast<int>(std::lround(startDegrees * 16));
+    const int span = -static_cast<int>(std::lround(sweepDegrees * 16));
+    m_painter.drawPie(toQt(bounds), start, span);
+}
+
+void QtCanvas::Polyline(std::span<const TPointF> points)
+{
+    QPolygonF polygon;
+    polygon.reserve(static_cast<qsizetype>(points.size()));
+    for (const TPointF& point : points) {
+        polygon << QPointF(point.X, point.Y);
+    }
+    m_painter.drawPolyline(polygon);
+}

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// A label on Qt: plain text, transparent, reporting clicks and pointer moves; a link shows the focus by
+// an underline and is a link to assistive technology.
+#include "accessibility.h"
+#include "qtpeer.h"
+#include "tlabel.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+
+class QtLabel : public QLabel
+{
+public:
+    QtLabel(TLabel& label, QWidget* parent) : QLabel(parent), m_label(label)
+    {
+        // Captions are never taken for markup, and the box clips whatever does not fit.
+        setTextFormat(Qt::PlainText);
+        // Moves without a pressed button reach OnMouseMove.
+        setMouseTracking(true);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        QLabel::mouseMoveEvent(event);
+        m_label.MouseMove();
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        // The release reaches the control the press went to; it is a click only when the pointer is
+        // still over it, so dragging off a link is the way to cancel.
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            m_label.Click();
+        }
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QLabel::focusInEvent(event);
+        underline(true);
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QLabel::focusOutEvent(event);
+        underline(false);
+    }
+
+private:
+    // A label draws no focus frame, so the underline is the keyboard user's only cue.
+    void underline(bool on)
+    {
+        QFont font = this->font();
+        font.setUnderline(on && m_label.IsLink());
+        setFont(font);
+    }
+
+    TLabel& m_label;
+};
+
+class QtLabelPeer final : public QtPeer<LabelPeer>
+{
+public:
+    explicit QtLabelPeer(TLabel& label) : QtPeer(label, new QtLabel(label, parentWidget(label)))
+    {
+    }
+
+    QLabel* label() const
+    {
+        return static_cast<QLabel*>(widget());
+    }
+
+    void SetText(const std::string& text) override
+    {
+        label()->setText(QString::fromStdString(text));
+    }
+
+    void SetTabStop(bool tabStop) override
+    {
+        // Tab only: a click opens a link without taking the focus from where the user left it.
+        label()->setFocusPolicy(tabStop ? Qt::TabFocus : Qt::NoFocus);
+    }
+
+    TSize ContentExtent() const override
+    {
+        if (label()->text().isEmpty()) {
+            return {};
+        }
+        const QFontMetrics metrics = label()->fontMetrics();
+        return { metrics.horizontalAdvance(label()->text()), metrics.height() };
+    }
+
+    void SetLink(bool link) override
+    {
+        SetTabStop(link);
+        ForgetAccessibleInterface(label());
+    }
+
+    void SetFocusControl(ControlPeer* control) override
+    {
+        const auto* holder = dynamic_cast<const QtWidgetHolder*>(control);
+        label()->setBuddy(holder ? holder->widget() : nullptr);
+    }
+};
+
+} // namespace
+
+namespace Backend {
+
+std::unique_ptr<LabelPeer> CreateLabelPeer(TLabel& label)
+{
+    return std::make_unique<QtLabelPeer>(label);
+}
+
+} // namespace Backend

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+// Drawn controls on Qt: a widget that hands its paint events to the control with a canvas.
+#include "accessibility.h"
+#include "qticons.h"
+#include "qtpeer.h"
+
+#include <QAccessible>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+class QtPaintBox : public QWidget
+{
+public:
+    QtPaintBox(TGraphicControl& control, QWidget* parent) : QWidget(parent), m_control(control)
+    {
+        InstallClassLibAccessibility();
+        setMouseTracking(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        QtCanvas canvas(painter, { width(), height() }, palette());
+        m_control.Paint(canvas);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        QWidget::mouseMoveEvent(event);
+        m_control.MouseMove();
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QWidget::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            m_control.Click();
+        }
+    }
+
+private:
+    TGraphicControl& m_control;
+};
+
+class QtGraphicPeer final : public QtPeer<ControlPeer>
+{
+public:
+    explicit QtGraphicPeer(TGraphicControl& control) : QtPeer(control, new QtPaintBox(control, parentWidget(control)))
+    {
+        widget()->setFocusPolicy(Qt::NoFocus);
+    }
+
+    void SetText(const std::string& /*text*/) override
+    {
+    }
+
+    void SetTabStop(bool /*tabStop*/) override
+    {
+    }
+
+    void ValueChanged(int value) override
+    {
+        // Screen readers follow the value itself, not just the painted percent.
+        if (QAccessible::isActive()) {
+            QAccessibleValueChangeEvent event(widget(), value);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+};
+
+} // namespace
+
+namespace Backend {
+
+std::unique_ptr<ControlPeer> CreateGraphicPeer(TGraphicControl& control)
+{
+    return std::make_unique<QtGraphicPeer>(control);
+}
+
+} // namespace Backend

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// A line of text on a window, transparent over whatever lies under it. A label can be a link: a tab
+// stop that Enter and Space click, underlined while it has the focus, a link to assistive technology.
+#pragma once
+
+#include "tcontrol.h"
+
+class TLabel : public TControl
+{
+public:
+    explicit TLabel(TWinControl* parent, const std::string& caption = {});
+    ~TLabel() override;
+
+    // Sized to its text: the width follows every new caption and the designed width is only a start.
+    bool AutoSize() const;
+    void SetAutoSize(bool autoSize);
+    bool SizedToContent() const override;
+
+    // The control this label names for assistive technology (the dial is named by its value line).
+    void SetFocusControl(TControl* control);
+    TControl* FocusControl() const;
+
+    bool IsLink() const;
+    void SetLink(bool link);
+    bool KeyDown(const TKeyEvent& key) override;
+
+protected:
+    void UpdateBounds() override;
+    void CaptionChanged() override;
+
+private:
+    TControl* m_focusControl = nullptr;
+    bool m_autoSize = false;
+    bool m_link = false;
+};
