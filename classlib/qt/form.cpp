@@ -40,10 +40,20 @@ protected:
         event->accept();
     }
 
+    // A window manager frames a window some time after it is mapped and says so in a property Qt reads
+    // only when asked; the moves and the activation that follow are the moments to ask.
     void moveEvent(QMoveEvent* event) override
     {
         QWidget::moveEvent(event);
         m_form.FrameChanged();
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::ActivationChange) {
+            m_form.FrameChanged();
+        }
     }
 
 private:
@@ -114,8 +124,17 @@ public:
         return TRect::FromBounds(area.x(), area.y(), area.width(), area.height());
     }
 
+    void SetVisible(bool visible) override
+    {
+        if (visible) {
+            setWindowType();
+        }
+        widget()->setVisible(visible);
+    }
+
     void ShowActivate() override
     {
+        setWindowType();
         widget()->show();
         widget()->raise();
         widget()->activateWindow();
@@ -125,6 +144,22 @@ public:
     {
         return widget()->isActiveWindow();
     }
+
+private:
+    void setWindowType()
+    {
+        if (m_typed) {
+            return;
+        }
+        // Qt calls a tool window a utility window; some window managers still give those an iconify and
+        // a maximize button. A toolbar, named first, gets only the close button from them as from the
+        // rest. Set on the native window before its first mapping, when window managers read it.
+        m_typed = true;
+        widget()->winId();
+        widget()->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
+    }
+
+    bool m_typed = false;
 };
 
 } // namespace

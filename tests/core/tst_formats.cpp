@@ -178,8 +178,8 @@ void TestFormats::longTimeFromPattern_data()
     QTest::newRow("24 hours") << QByteArray("HH:mm:ss") << QByteArray("aA") << defaults;
     QTest::newRow("12 hours, marker behind")
         << QByteArray("h:mm:ss AP") << QByteArray("aA") << LongTimeFormat { Marker::Trailing, false, ":", "am", "pm" };
-    QTest::newRow("marker in front")
-        << QByteArray("AP h:mm:ss") << QByteArray("aA") << LongTimeFormat { Marker::Leading, false, ":", "am", "pm" };
+    QTest::newRow("marker in front") << QByteArray("AP h:mm:ss") << QByteArray("aA")
+                                     << LongTimeFormat { Marker::Leading, false, ":", "am", "pm" };
     QTest::newRow("Windows marker letters")
         << QByteArray("hh:mm:ss tt") << QByteArray("t") << LongTimeFormat { Marker::Trailing, true, ":", "am", "pm" };
     QTest::newRow("a zone is no marker") << QByteArray("HH:mm:ss t") << QByteArray("aA") << defaults;
@@ -219,15 +219,14 @@ void TestFormats::shortDateFromPattern_data()
                                << QByteArray("15/12/2026");
     QTest::newRow("dots") << QByteArray("d.M.yy") << QByteArray("d.M.yy") << QByteArray(".") << QByteArray("15.12.26");
     // Right-to-left marks between the fields would make the digits trade places around "Date: ".
-    QTest::newRow("right-to-left marks")
-        << QByteArray("d\xE2\x80\x8F/M\xE2\x80\x8F/yyyy") << QByteArray("d/M/yyyy") << QByteArray("/")
-        << QByteArray("15/12/2026");
+    QTest::newRow("right-to-left marks") << QByteArray("d\xE2\x80\x8F/M\xE2\x80\x8F/yyyy") << QByteArray("d/M/yyyy")
+                                         << QByteArray("/") << QByteArray("15/12/2026");
     QTest::newRow("Arabic letter mark") << QByteArray("yyyy\xD8\x9C-MM-dd") << QByteArray("yyyy-MM-dd")
                                         << QByteArray("-") << QByteArray("2026-12-15");
-    QTest::newRow("month names give ISO") << QByteArray("d MMM yyyy") << QByteArray("yyyy-MM-dd") << QByteArray("-")
-                                          << QByteArray("2026-12-15");
-    QTest::newRow("blank after the separator") << QByteArray("yy. M. d.") << QByteArray("yy. M. d.")
-                                               << QByteArray(".") << QByteArray("26. 12. 15.");
+    QTest::newRow("month names give ISO")
+        << QByteArray("d MMM yyyy") << QByteArray("yyyy-MM-dd") << QByteArray("-") << QByteArray("2026-12-15");
+    QTest::newRow("blank after the separator")
+        << QByteArray("yy. M. d.") << QByteArray("yy. M. d.") << QByteArray(".") << QByteArray("26. 12. 15.");
     QTest::newRow("empty gives ISO") << QByteArray() << QByteArray("yyyy-MM-dd") << QByteArray("-")
                                      << QByteArray("2026-12-15");
 }

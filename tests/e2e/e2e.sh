@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # End-to-end checks of the real binary under a private X server: e2e.sh TAVRIN CASE
-# Cases: window (size, modes, quit), bell (rings through xdg-open), about (home page link).
+# Cases: window (size, modes, quit), bell (rings through xdg-open), about (home page link), frames (under
+# a window manager: captions, tool-window frames, the title bar's close).
 set -euo pipefail
 
 tavrin=$1
@@ -59,6 +60,51 @@ wait_opened() { # wait_opened TEXT
     fail "opener was not called with '$1' (got: $(cat "$work/opened" 2>/dev/null))"
 }
 
+check_frame() { # check_frame ID TITLE: the caption as given, a tool window, no iconify or maximize
+    local props
+    props=$(xprop -id "$1" _NET_WM_NAME _NET_WM_WINDOW_TYPE _NET_WM_ALLOWED_ACTIONS _NET_FRAME_EXTENTS)
+    grep -qxF "_NET_WM_NAME(UTF8_STRING) = \"$2\"" <<<"$props" || fail "$2: caption is $(grep _NET_WM_NAME <<<"$props")"
+    grep -q '_NET_WM_WINDOW_TYPE_UTILITY' <<<"$props" || fail "$2: not a tool window: $props"
+    grep -qE '_NET_WM_ACTION_(MINIMIZE|MAXIMIZE)' <<<"$props" && fail "$2: may be iconified or maximized: $props"
+    grep -q '_NET_WM_ACTION_CLOSE' <<<"$props" || fail "$2: no close: $props"
+    grep -qE '_NET_FRAME_EXTENTS\(CARDINAL\) = [0-9]+, [0-9]+, [1-9]' <<<"$props" || fail "$2: no title bar: $props"
+}
+
+frame_extents() { # frame_extents ID -> "LEFT RIGHT TOP BOTTOM"
+    xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'
+}
+
+outer_size() { # outer_size ID -> "W H", frame included
+    local l r t b w h
+    read -r l r t b < <(frame_extents "$1")
+    read -r w h < <(size_of "$1" | tr x ' ')
+    echo $((w + l + r)) $((h + t + b))
+}
+
+close_by_title_bar() { # close_by_title_bar ID: a click on the close button at the right end of the title bar
+    local l r t b x y w h last=""
+    # A window that was just framed may still be taking its final size; the button moves with it.
+    for _ in $(seq 20); do
+        local now
+        now="$(frame_extents "$1") $(origin_of "$1") $(size_of "$1")"
+        [ "$now" = "$last" ] && break
+        last=$now
+        sleep 0.2
+    done
+    read -r l r t b < <(frame_extents "$1")
+    read -r x y < <(origin_of "$1")
+    read -r w h < <(size_of "$1" | tr x ' ')
+    xdotool mousemove $((x + w + r - 9)) $((y - t / 2)) click 1
+}
+
+wait_gone() { # wait_gone TITLE
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "window '$1' is still shown"
+}
+
 case "$case_name" in
 window)
     start_clock "2026-12-15 12:00:00"
@@ -103,6 +149,49 @@ about)
     sleep 0.3
     click_design "$about" 150 94 457 192
     wait_opened "https://tavrin.example.org/index.html"
+    ;;
+frames)
+    # Under a window manager: each window a tool window with its own caption and only a close button,
+    # the About window at its designed outer proportions, and the title bar's close doing what it should.
+    require_tools openbox xprop
+    openbox >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    start_clock "2026-12-15 12:00:00"
+    id=$(wait_window "Tavrin 1.0")
+    check_frame "$id" "Tavrin 1.0"
+    wait_size "$id" 122x77
+    for dialog in "BMT:Down Down Down Down Return" "Bell:Down Down Down Down Down Return" \
+                  "About Tavrin 1.0:Down Down Down Return"; do
+        title=${dialog%%:*}
+        # shellcheck disable=SC2086 # the keys are meant to split
+        menu "$id" ${dialog#*:}
+        window=$(wait_window "$title")
+        check_frame "$window" "$title"
+        if [ "$title" = "About Tavrin 1.0" ]; then
+            # Designed 457 x 192 outside; grown alike in both directions where the font runs wider.
+            read -r w h < <(outer_size "$window")
+            [ "$w" -ge 457 ] && [ $((w * 192 - h * 457)) -le 457 ] && [ $((h * 457 - w * 192)) -le 457 ] ||
+                fail "About window is ${w}x${h} outside, not 457 x 192 or its enlargement"
+        fi
+        close_by_title_bar "$window"
+        wait_gone "$title"
+        kill -0 "$app_pid" 2>/dev/null || fail "closing $title ended the program"
+    done
+    close_by_title_bar "$id"
+    for _ in $(seq 50); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "closing the main window did not end the program"
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" = 0 ] || fail "exit status $status"
+    kill "$wm_pid" 2>/dev/null || true
     ;;
 *)
     fail "unknown case $case_name"

@@ -171,6 +171,12 @@ void TestUnit1::localeFormats_data()
     QTest::newRow("bg_BG") << "bg_BG"
                            << "19:05:09" << QString::fromUtf8("Date: 15.12.26 г.");
     QTest::newRow("ko_KR") << "ko_KR" << QString::fromUtf8("오후 7:05:09") << "Date: 26. 12. 15.";
+    // Right-to-left locales: the date's fields stand in their own order after "Date: ", the digits never
+    // traded round by direction marks.
+    QTest::newRow("ar_EG") << "ar_EG" << QString::fromUtf8("7:05:09 \u0645") << "Date: 15/12/2026";
+    QTest::newRow("he_IL") << "he_IL"
+                           << "19:05:09"
+                           << "Date: 15.12.2026";
     QTest::newRow("zh_CN") << "zh_CN"
                            << "19:05:09"
                            << "Date: 2026/12/15";

@@ -90,6 +90,13 @@ void TestUnit2::layout()
     QCOMPARE(QApplication::focusWidget(), QtWidget(form.Edit1));
     // Typing replaces the whole text.
     QCOMPARE(static_cast<QLineEdit*>(QtWidget(form.Edit1))->selectedText(), QStringLiteral("0"));
+    // Tab goes round the two, either way.
+    QTest::keyClick(QtWidget(form.Edit1), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), QtWidget(form.BitBtn1));
+    QTest::keyClick(QtWidget(form.BitBtn1), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), QtWidget(form.Edit1));
+    QTest::keyClick(QtWidget(form.Edit1), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), QtWidget(form.BitBtn1));
 }
 
 void TestUnit2::accepted_data()

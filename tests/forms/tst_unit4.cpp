@@ -17,6 +17,7 @@
 
 #include <QTest>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -38,6 +39,9 @@ private slots:
     void raisingLauncherKeepsBellArmedWithoutStackingRings();
     void enterStoresWithoutTheFieldCheck();
     void leavingAnIncompleteTimeIsRefused();
+    void radioPairsKeepOneChecked_data();
+    void radioPairsKeepOneChecked();
+    void tabFollowsTheDesignedOrder();
 
 private:
     // Types into a field the way a user does: focus it (which selects all), then keys.
@@ -340,6 +344,105 @@ void TestUnit4::leavingAnIncompleteTimeIsRefused()
                  "Ungültiger Eingabewert. Benutzen Sie die ESC-Taste, um die Änderungen rückgängig zu machen.")));
     QTRY_COMPARE(QApplication::focusWidget(), QtWidget(m_form4->MaskEdit1));
     m_boxes.clear();
+}
+
+namespace {
+enum class Act { Click, Space, Keys };
+}
+
+// Each pair always has exactly one button checked, by mouse or by keys, and the arrow keys move within a
+// pair only: they never carry the focus (and the check) into the other pair.
+void TestUnit4::radioPairsKeepOneChecked_data()
+{
+    QTest::addColumn<int>("button"); // 1..4: RadioButton1..RadioButton4
+    QTest::addColumn<int>("act");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("checked"); // which of the four are checked afterwards
+    QTest::addColumn<int>("focus"); // the button with the focus afterwards; 0: not looked at
+
+    QTest::newRow("click on the checked clock button") << 1 << int(Act::Click) << QList<int>() << "1001" << 0;
+    QTest::newRow("click on beat") << 2 << int(Act::Click) << QList<int>() << "0101" << 0;
+    QTest::newRow("click on the checked off") << 4 << int(Act::Click) << QList<int>() << "1001" << 0;
+    QTest::newRow("click on on") << 3 << int(Act::Click) << QList<int>() << "1010" << 0;
+    QTest::newRow("space on the checked clock button") << 1 << int(Act::Space) << QList<int>() << "1001" << 1;
+    QTest::newRow("down to beat") << 1 << int(Act::Keys) << QList<int> { Qt::Key_Down } << "0101" << 2;
+    QTest::newRow("down twice wraps within the pair")
+        << 1 << int(Act::Keys) << QList<int> { Qt::Key_Down, Qt::Key_Down } << "1001" << 1;
+    QTest::newRow("up wraps within the pair") << 1 << int(Act::Keys) << QList<int> { Qt::Key_Up } << "0101" << 2;
+    QTest::newRow("right from beat stays in the pair")
+        << 2 << int(Act::Keys) << QList<int> { Qt::Key_Right } << "1001" << 1;
+    QTest::newRow("left in the on/off pair") << 4 << int(Act::Keys) << QList<int> { Qt::Key_Left } << "1010" << 3;
+    QTest::newRow("down from off wraps to on") << 4 << int(Act::Keys) << QList<int> { Qt::Key_Down } << "1010" << 3;
+}
+
+void TestUnit4::radioPairsKeepOneChecked()
+{
+    QFETCH(int, button);
+    QFETCH(int, act);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, focus);
+    const std::array<TRadioButton*, 4> buttons { m_form4->RadioButton1, m_form4->RadioButton2, m_form4->RadioButton3,
+                                                 m_form4->RadioButton4 };
+    QWidget* target = QtWidget(buttons[std::size_t(button - 1)]);
+    switch (Act(act)) {
+    case Act::Click:
+        // On the circle: a button without a caption is hit only there.
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(6, target->height() / 2));
+        break;
+    case Act::Space:
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key_Space);
+        break;
+    case Act::Keys:
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        for (const int key : keys) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        }
+        break;
+    }
+    QString checked;
+    for (const TRadioButton* radio : buttons) {
+        checked += radio->Checked() ? QLatin1Char('1') : QLatin1Char('0');
+        // What the user sees is what the dialog will store.
+        QCOMPARE(static_cast<QAbstractButton*>(QtWidget(radio))->isChecked(), radio->Checked());
+    }
+    QTEST(checked, "checked");
+    if (focus) {
+        QCOMPARE(QApplication::focusWidget(), QtWidget(buttons[std::size_t(focus - 1)]));
+    }
+}
+
+// Tab goes through the designed order: the two fields, the checked button of each pair, the file, OK;
+// Shift+Tab goes back the same way.
+void TestUnit4::tabFollowsTheDesignedOrder()
+{
+    TForm4& form = *m_form4;
+    const auto walk = [](Qt::Key key, Qt::KeyboardModifiers modifiers, int steps) {
+        std::vector<TControl*> reached;
+        for (int i = 0; i < steps; ++i) {
+            QWidget* before = QApplication::focusWidget();
+            QTest::keyClick(before, key, modifiers);
+            [&] { QTRY_VERIFY(QApplication::focusWidget() != before); }();
+            reached.push_back(ControlOf(QApplication::focusWidget()));
+        }
+        return reached;
+    };
+    QTRY_COMPARE(QApplication::focusWidget(), QtWidget(form.MaskEdit1));
+    QCOMPARE(walk(Qt::Key_Tab, Qt::NoModifier, 6),
+             (std::vector<TControl*> { form.MaskEdit2, form.RadioButton1, form.RadioButton4, form.Edit1, form.BitBtn1,
+                                       form.MaskEdit1 }));
+    QCOMPARE(walk(Qt::Key_Backtab, Qt::ShiftModifier, 6),
+             (std::vector<TControl*> { form.BitBtn1, form.Edit1, form.RadioButton4, form.RadioButton1, form.MaskEdit2,
+                                       form.MaskEdit1 }));
+    // The stop of a pair is whichever of its buttons is checked.
+    form.RadioButton2->SetChecked(true);
+    form.RadioButton3->SetChecked(true);
+    QCOMPARE(form.TabChain(),
+             (std::vector<TControl*> { form.MaskEdit1, form.MaskEdit2, form.RadioButton2, form.RadioButton3, form.Edit1,
+                                       form.BitBtn1 }));
+    QVERIFY(m_boxes.isEmpty());
 }
 
 QTEST_MAIN(TestUnit4)
