@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Makes docs/screenshot.png: the clock in both display modes, side by side, at a fixed instant.
-# Usage: scripts/screenshot.sh [path/to/tavrin] [scale]   (scale 2 gives docs/screenshot-2x.png)
+# Pictures for the README, at a fixed instant:
+#   docs/screenshot.png       the clock in both display modes, side by side
+#   docs/windows.png          all four windows, without a window manager
+#   docs/windows-openbox.png  all four windows, framed by openbox
+# Usage: scripts/screenshot.sh [path/to/tavrin] [scale]   (scale 2 gives docs/screenshot-2x.png only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tavrin=${1:-build/tavrin}
 scale=${2:-1}
-out=docs/screenshot.png
-[ "$scale" = 1 ] || out=docs/screenshot-${scale}x.png
 
 need=""
-for p in xvfb xdotool x11-utils faketime imagemagick; do dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"; done
+for p in xvfb xdotool x11-utils faketime imagemagick openbox; do dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"; done
 if [ -n "$need" ]; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $need
 fi
@@ -18,44 +19,114 @@ fi
 work=$(mktemp -d)
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 $((800 * scale))x$((600 * scale))x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 $((800 * scale))x$((600 * scale))x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
+background="#c8ccd0"
 
-shoot() { # shoot NAME MODE-KEYS...
-    local name=$1
-    shift
+# The clock library is preloaded directly: the faketime wrapper would keep the program as a child of its
+# own, and stopping the wrapper would leave the window behind for the next picture to find.
+libfaketime=""
+for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+    [ -e "$candidate" ] && { libfaketime=$candidate; break; }
+done
+[ -n "$libfaketime" ] || { echo "libfaketime missing" >&2; exit 1; }
+
+start() { # start: the program at the fixed instant; sets $pid and $main
     env LC_ALL=en_GB.UTF-8 LANG=en_GB.UTF-8 TZ=Europe/Zurich QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
-        FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@2026-12-15 14:24:36" "$tavrin" &
-    local pid=$!
+        LD_PRELOAD="$libfaketime" FAKETIME="@2026-12-15 14:24:36" FAKETIME_DONT_FAKE_MONOTONIC=1 "$tavrin" &
+    pid=$!
     pids+=("$pid")
-    local id=""
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name '^Tavrin 1.0$' 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    if [ "$#" -gt 0 ]; then
-        read -r x y < <(xwininfo -id "$id" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
-        xdotool mousemove $((x + 20)) $((y + 20)) click 3
-        sleep 0.5
-        xdotool key "$@"
-        xdotool mousemove 0 0
-    fi
-    sleep 1.5
-    # Cut from the whole screen: without a window manager a window grab can miss regions the popup covered.
-    local geometry
-    geometry=$(xwininfo -id "$id" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
-        /Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+" x "+" y}')
-    import -window root -crop "$geometry" +repage "$work/$name.png"
+    main=$(find_window "Tavrin 1.0")
+}
+
+stop() {
     kill "$pid"
     wait "$pid" 2>/dev/null || true
 }
 
-shoot digital
-shoot analog Down Down Return
+find_window() { # find_window TITLE -> id
+    local id=""
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    [ -n "$id" ] || { echo "window '$1' did not appear" >&2; exit 1; }
+    echo "$id"
+}
+
+menu() { # menu KEYS...: right-click the main window, then keys in its menu
+    read -r x y < <(xwininfo -id "$main" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
+    xdotool mousemove $((x + 20)) $((y + 20)) click 3
+    sleep 0.5
+    xdotool key "$@"
+    xdotool mousemove 0 0
+}
+
+shoot() { # shoot ID FILE: the window as it stands on the screen, its frame included when it has one
+    local extents geometry
+    sleep 1.5
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ',')
+    [ -n "$extents" ] || extents="0 0 0 0"
+    # Cut from the whole screen: without a window manager a window grab can miss regions a popup covered.
+    geometry=$(xwininfo -id "$1" | awk -v e="$extents" 'BEGIN {split(e, f, " ")}
+        /Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2}
+        END {print w + f[1] + f[2] "x" h + f[3] + f[4] "+" x - f[1] "+" y - f[3]}')
+    import -window root -crop "$geometry" +repage "$2"
+}
+
 mkdir -p docs
-convert "$work/digital.png" -size 16x1 xc:"#c8ccd0" "$work/analog.png" -background "#c8ccd0" -gravity north +append \
-    -bordercolor '#c8ccd0' -border 12 "$out"
-echo "wrote $out"
+if [ "$scale" != 1 ]; then
+    start
+    shoot "$main" "$work/digital.png"
+    stop
+    mv "$work/digital.png" "docs/screenshot-${scale}x.png"
+    echo "wrote docs/screenshot-${scale}x.png"
+    exit 0
+fi
+
+# The two display modes.
+start
+shoot "$main" "$work/digital.png"
+stop
+start
+menu Down Down Return
+shoot "$main" "$work/analog.png"
+stop
+convert "$work/digital.png" -size 16x1 xc:"$background" "$work/analog.png" -background "$background" \
+    -gravity north +append -bordercolor "$background" -border 12 docs/screenshot.png
+echo "wrote docs/screenshot.png"
+
+# All four windows, one after the other; Enter closes each dialog through its OK button.
+all_windows() { # all_windows OUT
+    start
+    menu Down Down Return
+    shoot "$main" "$work/w1.png"
+    local n=2
+    for dialog in "BMT:Down Down Down Down Return" "Bell:Down Down Down Down Down Return" \
+                  "About Tavrin 1.0:Down Down Down Return"; do
+        # shellcheck disable=SC2086 # the keys are meant to split
+        menu ${dialog#*:}
+        local id
+        id=$(find_window "${dialog%%:*}")
+        shoot "$id" "$work/w$n.png"
+        xdotool key Return
+        n=$((n + 1))
+    done
+    stop
+    convert \( "$work/w1.png" -size 16x1 xc:"$background" "$work/w2.png" -size 16x1 xc:"$background" "$work/w3.png" \
+        -background "$background" -gravity north +append \) -size 1x16 xc:"$background" "$work/w4.png" \
+        -background "$background" -gravity west -append -bordercolor "$background" -border 12 "$1"
+    echo "wrote $1"
+}
+
+all_windows docs/windows.png
+openbox >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+all_windows docs/windows-openbox.png
