@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # `make bench`: the clock side by side with xclock and a bare Qt clock under one private X server,
-# then the micro-benchmarks; the report goes to $(BUILD)/bench.md. BENCH_SECONDS sets the wall time
-# of the side-by-side run, BENCH_STARTS the start-ups per program behind the exec-to-mapped median.
+# then the micro-benchmarks, then tavrin.exe beside a bare Win32 clock under Wine; the report goes to
+# $(BUILD)/bench.md. BENCH_SECONDS sets the wall time of each side-by-side run, BENCH_STARTS the
+# start-ups per program behind the start-up medians.
 BENCH_SECONDS ?= 60
 BENCH_STARTS ?= 3
 BENCH_PACKAGES := x11-apps xvfb xauth x11-utils xdotool valgrind libbenchmark-dev pkg-config libxcb1-dev \
@@ -21,7 +22,14 @@ bench-deps: deps
 	fi
 
 # Configured again on purpose: Google Benchmark may have arrived just now, after the cache was made.
-bench: bench-deps
+# The Windows part runs the architecture this machine can run (see mk/windows.mk).
+bench: bench-deps windows-deps windows
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_WERROR=ON -DTAVRIN_BUILD_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS) --target tavrin_bench_all
 	bench/run-bench.sh --build $(BUILD) --seconds $(BENCH_SECONDS) --starts $(BENCH_STARTS)
+	$(WINDOWS_ARCH)-w64-mingw32-g++-posix -std=c++20 -O2 -municode -mwindows -static -Wall -Wextra -Werror \
+	    bench/bareclock_win32.cpp -o $(WINDOWS_BUILD)/bareclock-$(WINDOWS_ARCH).exe
+	bench/run-bench-wine.sh --tavrin $(WINDOWS_BUILD)/tavrin-$(WINDOWS_ARCH)/tavrin.exe \
+	    --bare $(WINDOWS_BUILD)/bareclock-$(WINDOWS_ARCH).exe --probe $(BUILD)/bench/tavrin_xprobe \
+	    --arch $(WINDOWS_ARCH) --seconds $(BENCH_SECONDS) --starts $(BENCH_STARTS) \
+	    --prefix $(WINDOWS_BUILD)/bench-prefix --out $(BUILD)/bench.md

@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# tavrin.exe under Wine beside a bare Win32 label clock of our own (bench/bareclock_win32.cpp), both under
+# one Wine server in one private X server: on-CPU time and resident memory of the two processes, their
+# start-to-window times and the sizes of the two programs. Appends a Markdown section to the report.
+#
+#   run-bench-wine.sh --tavrin EXE --bare EXE --probe XPROBE --arch i686|x86_64 [--seconds N] [--starts N]
+#                     [--prefix DIR] [--out FILE]
+#
+# Wine's own service processes are shared by both programs and counted for neither. Skipped (exit 77)
+# when Wine, Xvfb or a program is missing.
+set -euo pipefail
+
+tavrin="" bare="" probe="" arch=x86_64 seconds=${BENCH_SECONDS:-60} starts=3 prefix="" out=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --tavrin) tavrin=$2; shift 2 ;;
+    --bare) bare=$2; shift 2 ;;
+    --probe) probe=$2; shift 2 ;;
+    --arch) arch=$2; shift 2 ;;
+    --seconds) seconds=$2; shift 2 ;;
+    --starts) starts=$2; shift 2 ;;
+    --prefix) prefix=$2; shift 2 ;;
+    --out) out=$2; shift 2 ;;
+    *) echo "usage: $0 --tavrin EXE --bare EXE --probe XPROBE --arch ARCH [--seconds N] [--starts N] [--prefix DIR] [--out FILE]" >&2
+       exit 2 ;;
+    esac
+done
+
+case $arch in
+i686) export WINEARCH=win32 loader=/usr/lib/wine/wine ;;
+*) export WINEARCH=win64 loader=/usr/lib/wine/wine64 ;;
+esac
+[ -x "$loader" ] || loader=$(command -v wine || true)
+for tool in Xvfb xdotool "$loader"; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool missing"; exit 77; }
+done
+for program in "$tavrin" "$bare" "$probe"; do
+    [ -n "$program" ] && [ -x "$program" ] || [ -f "$program" ] || { echo "SKIP: $program not built"; exit 77; }
+done
+
+work=$(mktemp -d)
+prefix=${prefix:-$work/prefix}
+export WINEPREFIX=$prefix WINELOADER=$loader WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+xvfb_pid=""
+declare -A pid=() win=()
+cleanup() {
+    for p in "${pid[@]}"; do
+        kill "$p" 2>/dev/null || true
+    done
+    wineserver -k >/dev/null 2>&1 || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+
+# One prefix, kept between runs when given; the device manager's SDL polling wakes every millisecond
+# unless switched off, which would drown both clocks.
+if [ ! -f "$prefix/system.reg" ]; then
+    mkdir -p "$prefix"
+    "$loader" wineboot -i >/dev/null 2>&1
+    "$loader" reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v 'Enable SDL' /t REG_DWORD /d 0 /f \
+        >/dev/null 2>&1
+fi
+wineserver -p >/dev/null 2>&1
+"$loader" cmd /c exit >/dev/null 2>&1 # the shared services are up before anything is measured
+
+cp "$tavrin" "$work/tavrin.exe"
+cp "$bare" "$work/bareclock.exe"
+names=(tavrin bare)
+declare -A exe=([tavrin]="$work/tavrin.exe" [bare]="$work/bareclock.exe")
+
+launch() { # launch NAME: sets pid[NAME], win[NAME], launch_ms
+    local line
+    line=$("$probe" launch "$work/$1.log" -- "$loader" "${exe[$1]}") || { cat "$work/$1.log" >&2; exit 1; }
+    read -r "pid[$1]" "win[$1]" launch_ms <<<"$line"
+}
+
+stop() { # stop NAME
+    kill "${pid[$1]}" 2>/dev/null || true
+    for _ in $(seq 100); do
+        kill -0 "${pid[$1]}" 2>/dev/null || break
+        sleep 0.05
+    done
+    unset "pid[$1]"
+}
+
+cpu_ns() { # cpu_ns PID -> nanoseconds on a CPU, all threads
+    local sum=0 f ns rest
+    for f in /proc/"$1"/task/*/schedstat; do
+        read -r ns rest <"$f" 2>/dev/null && sum=$((sum + ns))
+    done
+    echo "$sum"
+}
+
+status_kb() { # status_kb PID FIELD -> kB
+    awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status"
+}
+
+median() {
+    printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Start-up: interleaved rounds, the first (cold) one not counted.
+declare -A samples=()
+for round in $(seq 0 "$starts"); do
+    for name in "${names[@]}"; do
+        launch "$name"
+        stop "$name"
+        [ "$round" = 0 ] || samples[$name]="${samples[$name]:-} $launch_ms"
+    done
+done
+
+# Side by side, never overlapping: a covered window draws less and would look cheaper.
+x=10
+for name in "${names[@]}"; do
+    launch "$name"
+    xdotool windowmove "${win[$name]}" "$x" 10
+    x=$((x + 200))
+done
+sleep 3 # past start-up: icons, fonts and the first paints
+declare -A cpu0=() cpu1=() rss=() hwm=()
+for name in "${names[@]}"; do cpu0[$name]=$(cpu_ns "${pid[$name]}"); done
+sleep "$seconds"
+for name in "${names[@]}"; do
+    cpu1[$name]=$(cpu_ns "${pid[$name]}")
+    rss[$name]=$(status_kb "${pid[$name]}" VmRSS)
+    hwm[$name]=$(status_kb "${pid[$name]}" VmHWM)
+    kill -0 "${pid[$name]}" 2>/dev/null || { echo "FAIL: $name ended during the run" >&2; exit 1; }
+done
+
+row() { # row NAME LABEL
+    local cpu_ms start
+    cpu_ms=$(awk -v a="${cpu0[$1]}" -v b="${cpu1[$1]}" -v s="$seconds" 'BEGIN { printf "%.1f", (b - a) / 1e6 * 60 / s }')
+    # shellcheck disable=SC2086 # the sample list is meant to split
+    start=$(median ${samples[$1]})
+    printf '| %s | %s | %.1f | %.1f | %s | %d |\n' "$2" "$cpu_ms" "$(awk -v k="${rss[$1]}" 'BEGIN { print k / 1024 }')" \
+        "$(awk -v k="${hwm[$1]}" 'BEGIN { print k / 1024 }')" "$start" "$(($(stat -c %s "${exe[$1]}") / 1024))"
+}
+ratio() { # ratio A B -> A / B
+    awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
+}
+cpu_tavrin=$((${cpu1[tavrin]} - ${cpu0[tavrin]}))
+cpu_bare=$((${cpu1[bare]} - ${cpu0[bare]}))
+cpu_ratio=$(ratio "$cpu_tavrin" "$cpu_bare")
+rss_ratio=$(ratio "${rss[tavrin]}" "${rss[bare]}")
+verdict() { # verdict VALUE LIMIT
+    awk -v v="$1" -v l="$2" 'BEGIN { print (v != "" && v + 0 <= l) ? "met" : "missed" }'
+}
+
+report=$(
+    echo "## tavrin.exe under Wine ($arch, $(wine --version 2>/dev/null || echo wine), ${seconds} s side by side)"
+    echo
+    echo "| program | CPU ms/min | RSS MiB | peak RSS MiB | start→window ms | size KiB |"
+    echo "| --- | ---: | ---: | ---: | ---: | ---: |"
+    row tavrin "tavrin.exe"
+    row bare "bare Win32 clock"
+    echo
+    echo "- CPU: tavrin.exe / bare = $cpu_ratio (target ≤ 1.0: $(verdict "$cpu_ratio" 1.0))"
+    echo "- RSS: tavrin.exe / bare = $rss_ratio (target ≤ 1.1: $(verdict "$rss_ratio" 1.1))"
+    echo "- start→window: fork of the Wine loader to the window's MapNotify, median of $starts warm starts"
+)
+echo "$report"
+if [ -n "$out" ]; then
+    printf '\n%s\n' "$report" >>"$out"
+fi
