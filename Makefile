@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2 \
             xvfb xauth x11-utils xdotool faketime openbox desktop-file-utils appstream \
             pkg-config libxcb1-dev libxcb-damage0-dev \
-            g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+            g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -1,20 +1,28 @@
 # SPDX-License-Identifier: MIT
-# `make test-windows`: the launcher and its Win32 backend cross-built and run on the real kernel32,
-# shell32 and advapi32 under Wine, through CTest in a build tree of its own. `make test` never needs Wine.
-# The target is i686 in a 32-bit prefix where this kernel runs 32-bit programs, else x86_64 in a 64-bit
+# `make windows`: tavrin.exe for 32- and 64-bit Windows with Debian's MinGW-w64, each in a build tree of its
+# own (build-windows/tavrin-<arch>/tavrin.exe), checked to import nothing but system DLLs.
+# `make test-windows`: the launcher and the class library's Win32 backend cross-built and run on the real
+# kernel32, user32, gdi32, comctl32, shell32 and advapi32 under Wine (the windows on an Xvfb display),
+# through CTest in a build tree of its own. `make test` never needs Wine.
+# The tests target i686 in a 32-bit prefix where this kernel runs 32-bit programs, else x86_64 in a 64-bit
 # prefix (tests/windows/hostarch.sh tells); WINDOWS_ARCH=i686|x86_64 overrides.
 WINDOWS_BUILD ?= build-windows
 WINDOWS_SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Asked once, and only when a recipe needs it.
 WINDOWS_ARCH ?= $(eval WINDOWS_ARCH := $$(shell sh tests/windows/hostarch.sh $(WINDOWS_BUILD)))$(WINDOWS_ARCH)
-# wine32 is i386-only; naming the architecture lets dpkg -s find it once installed.
+# wine32 is i386-only; naming the architecture lets dpkg -s find it once installed. Wine draws the forms'
+# font with Liberation Sans where it is installed, which is what the text-fit tests were measured with.
 WINDOWS_PACKAGES = cmake make wine wine64 $(if $(filter i686,$(WINDOWS_ARCH)),wine32:i386) \
-                   g++-mingw-w64-$(subst _,-,$(WINDOWS_ARCH))-posix
+                   g++-mingw-w64-$(subst _,-,$(WINDOWS_ARCH))-posix googletest xvfb \
+                   fonts-liberation2
+WINDOWS_APP_ARCHS := i686 x86_64
+WINDOWS_APP_PACKAGES := cmake make g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
 
-.PHONY: windows-deps test-windows clean-windows
+.PHONY: windows windows-app-deps windows-deps test-windows clean-windows
 
-windows-deps:
-	@missing=""; for p in $(WINDOWS_PACKAGES); do \
+# Installs what is missing of $(1), checked one by one with dpkg so a second run stays quiet and offline.
+define windows_install
+	@missing=""; for p in $(1); do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -25,6 +33,22 @@ windows-deps:
 	  $(WINDOWS_SUDO) apt-get update -qq && \
 	  DEBIAN_FRONTEND=noninteractive $(WINDOWS_SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+endef
+
+windows-app-deps:
+	$(call windows_install,$(WINDOWS_APP_PACKAGES))
+
+windows: windows-app-deps
+	@for arch in $(WINDOWS_APP_ARCHS); do \
+	  dir=$(WINDOWS_BUILD)/tavrin-$$arch; \
+	  cmake -S . -B $$dir -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-$$arch.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
+	        -DTAVRIN_WERROR=ON -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF >/dev/null && \
+	  cmake --build $$dir -j $(shell nproc) --target tavrin && \
+	  sh tests/windows/imports.sh $$arch $$dir/tavrin.exe || exit 1; \
+	done
+
+windows-deps:
+	$(call windows_install,$(WINDOWS_PACKAGES))
 
 test-windows: windows-deps
 	cmake -S tests/windows -B $(WINDOWS_BUILD) -DTAVRIN_SOURCE_DIR=$(CURDIR) -DTAVRIN_WINDOWS_ARCH=$(WINDOWS_ARCH)

@@ -1,23 +1,38 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Wine for the Windows launcher tests: one prefix inside the build tree, made afresh by "setup" (a CTest
-# fixture), used by "run", ended by "cleanup".
-#   wine.sh setup   <build dir> <i686|x86_64>
-#   wine.sh run     <build dir> <i686|x86_64> <program.exe> [arguments...]
-#   wine.sh cleanup <build dir> <i686|x86_64>
-# The programs are taken from <build dir>/<i686|x86_64>.
-# Wine's own messages go to <build dir>/wine.log. The wineserver and the prefix's service processes
-# outlive the program that started them; had they inherited CTest's pipe, CTest would wait for them to
-# end after every test. So Wine only ever writes to files here, and "run" prints the program's output
-# once it has ended.
+# Wine for the Windows tests: prefixes inside the build tree, made afresh by a CTest fixture's setup, used
+# by the tests, ended by the fixture's cleanup.
+#   wine.sh setup       <build dir> <i686|x86_64>
+#   wine.sh run         <build dir> <i686|x86_64> <program.exe> [arguments...]
+#   wine.sh cleanup     <build dir> <i686|x86_64>
+# The launcher's tests run without any display. The programs with windows (the class library's tests,
+# tavrin.exe) get a prefix of their own and an X server (Xvfb) started for them:
+#   wine.sh gui-setup   <build dir> <i686|x86_64>
+#   wine.sh gui-run     <build dir> <i686|x86_64> <program.exe> [arguments...]
+#   wine.sh gui-cleanup <build dir> <i686|x86_64>
+# The programs are taken from <build dir>/<i686|x86_64> (a path below it may be given).
+# Wine's own messages go to <build dir>/wine.log (wine-gui.log). The wineserver, the prefix's service
+# processes and the X server outlive the program that started them; had they inherited CTest's pipe,
+# CTest would wait for them to end after every test. So they only ever write to files here, and "run"
+# prints the program's output once it has ended.
 set -eu
 command=$1
 build=$(cd "$2" && pwd)
 arch=$3
 shift 3
 
-prefix=$build/prefix
-log=$build/wine.log
+case $command in
+gui-*)
+    prefix=$build/guiprefix
+    log=$build/wine-gui.log
+    ;;
+*)
+    prefix=$build/prefix
+    log=$build/wine.log
+    ;;
+esac
+xvfb_pid=$build/xvfb.pid
+xvfb_display=$build/xvfb.display
 export WINEPREFIX="$prefix"
 export WINEDEBUG=-all
 # No Mono or Gecko install prompts, no desktop menu entries.
@@ -41,6 +56,30 @@ x86_64)
 esac
 [ -x "$loader" ] || loader=$(command -v wine)
 export WINELOADER="$loader"
+
+# Without this, winedevice polls for game controllers every millisecond in every prefix.
+no_sdl() {
+    "$loader" reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v "Enable SDL" /t REG_DWORD /d 0 /f
+}
+
+stop_xvfb() {
+    if [ -s "$xvfb_pid" ]; then
+        kill "$(cat "$xvfb_pid")" 2>/dev/null || true
+    fi
+    rm -f "$xvfb_pid" "$xvfb_display"
+}
+
+# The program's output is kept in a file and printed once it has ended.
+run_program() {
+    program=$1
+    shift
+    out=$build/$(basename "$program" .exe).out
+    status=0
+    "$loader" "$build/$arch/$program" "$@" >"$out" 2>>"$log" </dev/null || status=$?
+    cat "$out"
+    [ $status -eq 0 ] || echo "$program exited with $status; Wine's messages are in $log"
+    return $status
+}
 
 case $command in
 setup)
@@ -94,6 +133,10 @@ setup)
         for version in win31 win98 winxp; do
             add "HKCU\\Software\\Wine\\AppDefaults\\launch_$version.exe" /v Version /d $version
         done
+        no_sdl
+        # The services read that setting when they start: they start again with the first test.
+        wineserver -k
+        wineserver -p60
     ) >>"$log" 2>&1 </dev/null
     status=$?
     set -e
@@ -105,17 +148,66 @@ setup)
     echo "prefix ready: $prefix ($WINEARCH)"
     ;;
 run)
-    program=$1
-    shift
-    out=$build/$(basename "$program" .exe).out
-    status=0
-    "$loader" "$build/$arch/$program" "$@" >"$out" 2>>"$log" </dev/null || status=$?
-    cat "$out"
-    [ $status -eq 0 ] || echo "$program exited with $status; Wine's messages are in $log"
-    exit $status
+    run_program "$@" || exit $?
     ;;
 cleanup)
     wineserver -k >>"$log" 2>&1 || true
+    ;;
+gui-setup)
+    wineserver -k >/dev/null 2>&1 || true
+    stop_xvfb
+    rm -rf "$prefix"
+    : >"$log"
+    # An X server of its own, on the first free display number, which it writes once it accepts clients.
+    : >"$xvfb_display"
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xvfb_display" </dev/null >>"$log" 2>&1 &
+    echo $! >"$xvfb_pid"
+    tries=0
+    until [ -s "$xvfb_display" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 100 ] || ! kill -0 "$(cat "$xvfb_pid")" 2>/dev/null; then
+            echo "Xvfb did not start; its messages are in $log"
+            stop_xvfb
+            exit 1
+        fi
+        sleep 0.1
+    done
+    DISPLAY=:$(cat "$xvfb_display")
+    export DISPLAY
+    set +e
+    (
+        set -e
+        mkdir -p "$prefix"
+        wineserver -p60
+        "$loader" wineboot -i
+        no_sdl
+        # A virtual desktop: every window lives inside one X window, so there is no window manager to
+        # wait for (without one, Wine waits about 2 s on every window it takes down) and the focus and
+        # activation are Wine's own.
+        "$loader" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
+        "$loader" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f
+        wineserver -k
+        wineserver -p60
+    ) >>"$log" 2>&1 </dev/null
+    status=$?
+    set -e
+    if [ $status -ne 0 ]; then
+        echo "prefix setup failed ($status); Wine's messages are in $log"
+        tail -n 20 "$log"
+        stop_xvfb
+        exit 1
+    fi
+    echo "prefix ready: $prefix ($WINEARCH) on display $DISPLAY"
+    ;;
+gui-run)
+    [ -s "$xvfb_display" ] || { echo "no X server: run gui-setup first"; exit 1; }
+    DISPLAY=:$(cat "$xvfb_display")
+    export DISPLAY
+    run_program "$@" || exit $?
+    ;;
+gui-cleanup)
+    wineserver -k >>"$log" 2>&1 || true
+    stop_xvfb
     ;;
 *)
     echo "unknown command: $command" >&2

@@ -1,0 +1,699 @@
+// SPDX-License-Identifier: MIT
+// The application's platform side on Win32: the hidden application window, the message loop with the
+// class library's keys, the error box, the clipboard, and what every control's window has in common.
+#include "tapplication.h"
+#include "tform.h"
+#include "unicode.h"
+#include "win32peer.h"
+
+#include <map>
+#include <unordered_map>
+
+namespace {
+
+struct State
+{
+    HWND appWindow = nullptr;
+    std::wstring title;
+    std::map<int, HFONT> fonts; // by DPI * 2 + underline
+    std::unordered_map<HWND, Win32Window*> windows;
+    std::optional<TFocusReason> focusReason;
+};
+
+State& state()
+{
+    static State instance;
+    return instance;
+}
+
+// GetDpiForWindow and AdjustWindowRectExForDpi came with Windows 10 (1607); looked up at run time so the
+// program still starts on older systems, where every window has the screen's one DPI.
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+
+template<class Function>
+Function user32Function(const char* name)
+{
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
+}
+
+LRESULT CALLBACK appWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_TIMER:
+        Win32::TimerFired(wParam);
+        return 0;
+    case WM_SETTINGCHANGE:
+        // Sent to every top-level window, so this hidden one hears it once for the whole program.
+        if (lParam && lstrcmpiW(reinterpret_cast<const wchar_t*>(lParam), L"intl") == 0) {
+            Win32::Guarded(UpdateFormatSettings);
+        }
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+TKeyEvent translateKey(const MSG& msg)
+{
+    TKeyEvent key;
+    switch (msg.wParam) {
+    case VK_TAB:
+        key.Key = TKey::Tab;
+        break;
+    case VK_RETURN:
+        key.Key = TKey::Return;
+        break;
+    case VK_ESCAPE:
+        key.Key = TKey::Escape;
+        break;
+    case VK_SPACE:
+        key.Key = TKey::Space;
+        break;
+    case VK_LEFT:
+        key.Key = TKey::Left;
+        break;
+    case VK_RIGHT:
+        key.Key = TKey::Right;
+        break;
+    case VK_UP:
+        key.Key = TKey::Up;
+        break;
+    case VK_DOWN:
+        key.Key = TKey::Down;
+        break;
+    default:
+        return key;
+    }
+    // GetKeyState is the state as of this message, not of the keyboard now.
+    key.Shift = GetKeyState(VK_SHIFT) < 0;
+    key.Ctrl = GetKeyState(VK_CONTROL) < 0;
+    key.Alt = GetKeyState(VK_MENU) < 0;
+    key.AutoRepeat = (msg.lParam & (1 << 30)) != 0;
+    return key;
+}
+
+} // namespace
+
+namespace Win32 {
+
+HINSTANCE Instance()
+{
+    return GetModuleHandleW(nullptr);
+}
+
+const wchar_t* RegisterClassOnce(const wchar_t* name, WNDPROC proc, HBRUSH background)
+{
+    WNDCLASSEXW existing {};
+    existing.cbSize = sizeof(existing);
+    if (GetClassInfoExW(Instance(), name, &existing)) {
+        return name;
+    }
+    WNDCLASSEXW wc {};
+    wc.cbSize = sizeof(wc);
+    // Drawn whole again after a change of size, as a new DPI brings.
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = Instance();
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    // The program's icon (resource 1), where the executable has one.
+    wc.hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(1));
+    RegisterClassExW(&wc);
+    return name;
+}
+
+HWND AppWindow()
+{
+    State& s = state();
+    if (!s.appWindow) {
+        // Standard controls plus the hint window; the manifest picks version 6 of the library.
+        INITCOMMONCONTROLSEX controls { sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES };
+        InitCommonControlsEx(&controls);
+        const wchar_t* cls = RegisterClassOnce(L"TavrinApplication", appWindowProc, nullptr);
+        // A hidden top-level window rather than a message-only one: only top-level windows hear the
+        // system's broadcasts (WM_SETTINGCHANGE).
+        s.appWindow
+            = CreateWindowExW(0, cls, s.title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance(), nullptr);
+    }
+    return s.appWindow;
+}
+
+std::wstring Wide(const std::string& utf8)
+{
+    const std::u16string text = Utf8ToUtf16(utf8);
+    return { text.begin(), text.end() };
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    return Utf16ToUtf8(std::u16string(text.begin(), text.end()));
+}
+
+std::wstring WindowText(HWND hwnd)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+int WindowDpi(HWND hwnd)
+{
+    static const auto getDpiForWindow = user32Function<GetDpiForWindowFn>("GetDpiForWindow");
+    if (getDpiForWindow && hwnd) {
+        if (const UINT dpi = getDpiForWindow(hwnd)) {
+            return static_cast<int>(dpi);
+        }
+    }
+    const HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) {
+        ReleaseDC(nullptr, screen);
+    }
+    return dpi > 0 ? dpi : 96;
+}
+
+RECT AdjustedRect(RECT client, DWORD style, DWORD exStyle, int dpi)
+{
+    static const auto adjustForDpi = user32Function<AdjustWindowRectExForDpiFn>("AdjustWindowRectExForDpi");
+    if (!adjustForDpi || !adjustForDpi(&client, style, FALSE, exStyle, static_cast<UINT>(dpi))) {
+        AdjustWindowRectEx(&client, style, FALSE, exStyle);
+    }
+    return client;
+}
+
+HFONT FormFont(int dpi, bool underline)
+{
+    HFONT& font = state().fonts[dpi * 2 + (underline ? 1 : 0)];
+    if (!font) {
+        // The design's 8-point sans, 11 pixels at 96 DPI. MS Sans Serif is a bitmap font made for 96 DPI;
+        // at other resolutions its outline twin with the same metrics is sharper. Where neither exists
+        // (Wine) the font mapper picks a metric-compatible sans.
+        const wchar_t* face = dpi == 96 ? L"MS Sans Serif" : L"Microsoft Sans Serif";
+        font = CreateFontW(-MulDiv(11, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
+    }
+    return font;
+}
+
+COLORREF ColorRef(TColor color)
+{
+    // The low byte of a system colour is the platform's own colour index.
+    return IsSystemColor(color) ? GetSysColor(static_cast<int>(color & 0xFF)) : static_cast<COLORREF>(color);
+}
+
+HCURSOR CursorFor(TCursor cursor)
+{
+    return LoadCursorW(nullptr, MAKEINTRESOURCEW(cursor == TCursor::HandPoint ? 32649 : 32512)); // IDC_HAND, IDC_ARROW
+}
+
+void Guarded(const std::function<void()>& body)
+{
+    if (Application) {
+        Application->Protect(body);
+        return;
+    }
+    try {
+        body();
+    } catch (...) {
+        // Without an application object there is no error box to show it in.
+    }
+}
+
+FocusReasonScope::FocusReasonScope(TFocusReason reason) : m_outer(state().focusReason)
+{
+    state().focusReason = reason;
+}
+
+FocusReasonScope::~FocusReasonScope()
+{
+    state().focusReason = m_outer;
+}
+
+std::optional<TFocusReason> FocusReasonScope::Current()
+{
+    return state().focusReason;
+}
+
+bool PreTranslate(const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN) {
+        return false;
+    }
+    Win32Window* window = Win32Window::FromHandle(msg.hwnd);
+    if (!window) {
+        return false;
+    }
+    const TKeyEvent key = translateKey(msg);
+    if (key.Key == TKey::Other) {
+        return false;
+    }
+    TControl& control = window->control();
+    TForm* form = control.ParentForm();
+    if (!form) {
+        return false;
+    }
+    TControl* focused = &control == form ? nullptr : &control;
+    const TKey k = key.Key;
+    if (k == TKey::Tab || k == TKey::Left || k == TKey::Right || k == TKey::Up || k == TKey::Down) {
+        // Windows hides focus frames until the keyboard is used to move around, and only its dialog
+        // manager (which these windows don't use) tells the controls so: done here in its place.
+        SendMessageW(GetAncestor(msg.hwnd, GA_ROOT), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    }
+    bool used = false;
+    Guarded([&] { used = form->FormKeyDown(focused, key); });
+    return used;
+}
+
+} // namespace Win32
+
+// --- Win32Window --------------------------------------------------------------------------------------
+
+Win32Window::Win32Window(TControl& control) : m_control(control)
+{
+}
+
+Win32Window::~Win32Window() = default;
+
+HWND Win32Window::hwnd() const
+{
+    return m_hwnd;
+}
+
+TControl& Win32Window::control() const
+{
+    return m_control;
+}
+
+Win32Window* Win32Window::FromHandle(HWND hwnd)
+{
+    if (!hwnd) {
+        return nullptr;
+    }
+    const auto& windows = state().windows;
+    const auto found = windows.find(hwnd);
+    return found == windows.end() ? nullptr : found->second;
+}
+
+Win32FormPeer* Win32Window::formPeer() const
+{
+    return m_hwnd ? dynamic_cast<Win32FormPeer*>(FromHandle(GetAncestor(m_hwnd, GA_ROOT))) : nullptr;
+}
+
+int Win32Window::dpi() const
+{
+    return Win32::WindowDpi(m_hwnd);
+}
+
+void Win32Window::Command(WORD /*code*/)
+{
+}
+
+HBRUSH Win32Window::ControlColor(HDC dc, UINT message)
+{
+    const int background = message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE;
+    SetTextColor(dc, Win32::ColorRef(m_fontColor));
+    SetBkColor(dc, GetSysColor(background));
+    return GetSysColorBrush(background);
+}
+
+void Win32Window::DpiChanged()
+{
+    SendMessageW(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Win32::FormFont(dpi())), FALSE);
+    placeWindow();
+}
+
+bool Win32Window::RouteChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (Win32Window* child = FromHandle(reinterpret_cast<HWND>(lParam))) {
+            child->Command(HIWORD(wParam));
+            result = 0;
+            return true;
+        }
+        return false;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+        if (Win32Window* child = FromHandle(reinterpret_cast<HWND>(lParam))) {
+            result = reinterpret_cast<LRESULT>(child->ControlColor(reinterpret_cast<HDC>(wParam), message));
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void Win32Window::attach(HWND hwnd)
+{
+    m_hwnd = hwnd;
+    if (!hwnd) {
+        return;
+    }
+    state().windows[hwnd] = this;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Win32::FormFont(dpi())), FALSE);
+    if (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) {
+        // A new window goes below its siblings; the design puts later controls on top (the fields over
+        // their group box), so it is raised.
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+void Win32Window::destroy()
+{
+    const HWND hwnd = m_hwnd;
+    if (!hwnd) {
+        return; // gone with its parent already
+    }
+    if (Win32FormPeer* form = formPeer(); form && form != this) {
+        form->setToolText(hwnd, {});
+    }
+    state().windows.erase(hwnd);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    if (m_subclassed) {
+        RemoveWindowSubclass(hwnd, SubclassProc, 1);
+    }
+    m_hwnd = nullptr;
+    DestroyWindow(hwnd);
+}
+
+void Win32Window::subclass()
+{
+    m_subclassed = SetWindowSubclass(m_hwnd, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+LRESULT CALLBACK Win32Window::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                                           DWORD_PTR data)
+{
+    auto* window = reinterpret_cast<Win32Window*>(data);
+    if (!window || window->m_hwnd != hwnd) {
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+    return window->subclassMessage(message, wParam, lParam);
+}
+
+LRESULT Win32Window::subclassMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const HWND hwnd = m_hwnd;
+    return commonMessage(message, wParam, lParam, [=] { return DefSubclassProc(hwnd, message, wParam, lParam); });
+}
+
+LRESULT Win32Window::commonMessage(UINT message, WPARAM wParam, LPARAM lParam, const std::function<LRESULT()>& next)
+{
+    switch (message) {
+    case WM_SETFOCUS: {
+        const LRESULT result = next();
+        const TFocusReason reason = Win32::FocusReasonScope::Current().value_or(TFocusReason::Other);
+        Win32::Guarded([&] { m_control.DoEnter(reason); });
+        return result;
+    }
+    case WM_KILLFOCUS: {
+        const LRESULT result = next();
+        const auto to = reinterpret_cast<HWND>(wParam);
+        const bool sameWindow = to && GetAncestor(to, GA_ROOT) == GetAncestor(m_hwnd, GA_ROOT);
+        const TFocusReason reason
+            = Win32::FocusReasonScope::Current().value_or(sameWindow ? TFocusReason::Other : TFocusReason::Window);
+        // The check may show a message box, which must not run inside a focus change: it runs once the
+        // focus has arrived where it was going.
+        PostMessageW(m_hwnd, Win32::WM_TAVRIN_EXIT, static_cast<WPARAM>(reason), reinterpret_cast<LPARAM>(to));
+        return result;
+    }
+    case Win32::WM_TAVRIN_EXIT: {
+        Win32Window* to = FromHandle(reinterpret_cast<HWND>(lParam));
+        TControl* nextControl = to ? &to->control() : nullptr;
+        Win32::Guarded([&] { m_control.DoExit(static_cast<TFocusReason>(wParam), nextControl); });
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        const Win32::FocusReasonScope scope(TFocusReason::Mouse);
+        return next();
+    }
+    case WM_SETCURSOR:
+        if (m_cursor != TCursor::Default && LOWORD(lParam) == HTCLIENT) {
+            ::SetCursor(Win32::CursorFor(m_cursor));
+            return TRUE;
+        }
+        return next();
+    case WM_NCDESTROY: {
+        // Destroyed with its parent: the peer forgets the handle, which may soon name another window.
+        state().windows.erase(m_hwnd);
+        const LRESULT result = next();
+        m_hwnd = nullptr;
+        m_subclassed = false; // the library removes its subclasses on this message itself
+        return result;
+    }
+    default:
+        return next();
+    }
+}
+
+void Win32Window::placeWindow()
+{
+    const int d = dpi();
+    const int left = Win32::ToDevice(m_bounds.Left, d);
+    const int top = Win32::ToDevice(m_bounds.Top, d);
+    // Edges are converted, not sizes, so controls that touch still touch at every DPI.
+    SetWindowPos(m_hwnd, nullptr, left, top, Win32::ToDevice(m_bounds.Right, d) - left,
+                 Win32::ToDevice(m_bounds.Bottom, d) - top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Window::setFontColorOf(TColor color)
+{
+    m_fontColor = color;
+    InvalidateRect(m_hwnd, nullptr, TRUE);
+}
+
+void Win32Window::setCursorOf(TCursor cursor)
+{
+    m_cursor = cursor;
+}
+
+void Win32Window::setHintOf(const std::string& hint)
+{
+    m_hint = hint;
+    if (Win32FormPeer* form = formPeer()) {
+        form->setToolText(m_hwnd, hint);
+    }
+}
+
+void Win32Window::setFocusOf(TFocusReason reason)
+{
+    Win32FormPeer* form = formPeer();
+    if (!form) {
+        return;
+    }
+    // An inactive or hidden window only learns where its focus goes; taking it now would activate
+    // the window, and show it if hidden.
+    if (!IsWindowVisible(form->hwnd()) || GetActiveWindow() != form->hwnd()) {
+        form->setPendingFocus(m_hwnd);
+        return;
+    }
+    const Win32::FocusReasonScope scope(reason);
+    ::SetFocus(m_hwnd);
+}
+
+TColor Win32Window::fontColor() const
+{
+    return m_fontColor;
+}
+
+TCursor Win32Window::cursor() const
+{
+    return m_cursor;
+}
+
+// --- test access ----------------------------------------------------------------------------------------
+
+HWND Win32Handle(const TControl* control)
+{
+    const auto* window = control ? dynamic_cast<const Win32Window*>(control->Peer()) : nullptr;
+    return window ? window->hwnd() : nullptr;
+}
+
+TControl* Win32ControlOf(HWND hwnd)
+{
+    Win32Window* window = Win32Window::FromHandle(hwnd);
+    return window ? &window->control() : nullptr;
+}
+
+HWND Win32Tooltip(const TForm* form)
+{
+    const auto* peer = form ? dynamic_cast<const Win32FormPeer*>(form->Peer()) : nullptr;
+    return peer ? peer->tooltip() : nullptr;
+}
+
+// --- Backend --------------------------------------------------------------------------------------------
+
+namespace Backend {
+
+void Initialize(int& /*argc*/, char** /*argv*/)
+{
+    Win32::AppWindow();
+}
+
+void Finalize()
+{
+    State& s = state();
+    if (s.appWindow) {
+        DestroyWindow(s.appWindow);
+        s.appWindow = nullptr;
+    }
+    for (auto& [key, font] : s.fonts) {
+        DeleteObject(font);
+    }
+    s.fonts.clear();
+}
+
+int RunEventLoop()
+{
+    MSG msg;
+    for (;;) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            return static_cast<int>(msg.wParam);
+        }
+        if (got == -1) {
+            return -1;
+        }
+        if (!Win32::PreTranslate(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+void QuitEventLoop()
+{
+    PostQuitMessage(0);
+}
+
+void ProcessEvents()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // For the loop that runs the program, which ends on it.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        if (!Win32::PreTranslate(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+void SetApplicationTitle(const std::string& title)
+{
+    state().title = Win32::Wide(title);
+    if (state().appWindow) {
+        SetWindowTextW(state().appWindow, state().title.c_str());
+    }
+}
+
+TWnd ApplicationHandle()
+{
+    return reinterpret_cast<TWnd>(Win32::AppWindow());
+}
+
+void ShowErrorBox(const std::string& caption, const std::string& message)
+{
+    // A pasted text can make a message of many thousand characters; the box shows it cut so it still
+    // fits on the screen. Measured in the font message boxes use.
+    RECT area { 0, 0, 1024, 768 };
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    NONCLIENTMETRICSW metrics {};
+    metrics.cbSize = sizeof(metrics);
+    const Win32::GdiObject font(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)
+                                    ? CreateFontIndirectW(&metrics.lfMessageFont)
+                                    : nullptr);
+    const HDC dc = GetDC(nullptr);
+    std::string shown;
+    {
+        const Win32::Selected selected(dc, font.get() ? font.get() : GetStockObject(DEFAULT_GUI_FONT));
+        shown = FitErrorText(message, (area.right - area.left) * 2 / 3, [dc](const std::string& line) {
+            const std::wstring text = Win32::Wide(line);
+            SIZE size {};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            return static_cast<int>(size.cx);
+        });
+    }
+    ReleaseDC(nullptr, dc);
+    // Task-modal without an owner: every window of the program is disabled while the box is open, and
+    // its message loop keeps dispatching the timers, so the clock ticks on behind it.
+    MessageBoxW(nullptr, Win32::Wide(shown).c_str(), Win32::Wide(caption).c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
+
+void Beep()
+{
+    MessageBeep(MB_OK);
+}
+
+std::u32string ClipboardText()
+{
+    std::u32string text;
+    if (!OpenClipboard(Win32::AppWindow())) {
+        return text;
+    }
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const char16_t*>(GlobalLock(data))) {
+            // The block may be larger than the text; the text ends at its terminator.
+            const std::size_t limit = GlobalSize(data) / sizeof(char16_t);
+            std::size_t length = 0;
+            while (length < limit && chars[length] != 0) {
+                ++length;
+            }
+            text = Utf8ToU32(Utf16ToUtf8(std::u16string_view(chars, length)));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void SetClipboardText(const std::u32string& text)
+{
+    const std::u16string wide = Utf8ToUtf16(U32ToUtf8(text));
+    if (!OpenClipboard(Win32::AppWindow())) {
+        return;
+    }
+    EmptyClipboard();
+    const std::size_t bytes = (wide.size() + 1) * sizeof(char16_t);
+    if (const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (auto* chars = static_cast<char16_t*>(GlobalLock(data))) {
+            std::copy(wide.begin(), wide.end(), chars);
+            chars[wide.size()] = 0;
+            GlobalUnlock(data);
+            // The clipboard owns the block from here on, unless it refused it.
+            if (!SetClipboardData(CF_UNICODETEXT, data)) {
+                GlobalFree(data);
+            }
+        } else {
+            GlobalFree(data);
+        }
+    }
+    CloseClipboard();
+}
+
+std::string ToSystemAnsi(const std::string& utf8)
+{
+    const std::wstring wide = Win32::Wide(utf8);
+    if (wide.empty()) {
+        return {};
+    }
+    const int size
+        = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(), size, nullptr, nullptr);
+    return ansi;
+}
+
+} // namespace Backend

@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: MIT
+// Buttons on Win32: the radio button (its group rules are the class library's), the OK button with the
+// green tick, and the group box, which is also the parent window of the radio buttons inside it.
+#include "tbitbtn.h"
+#include "tgroupbox.h"
+#include "tradiobutton.h"
+#include "win32peer.h"
+
+namespace {
+
+// Logical pixels: the tick beside "OK", a radio button's circle, and the gap between either and the caption.
+constexpr int GlyphSize = 14;
+constexpr int CircleSize = 13;
+constexpr int CaptionGap = 4;
+
+// Width of a caption in the form's font, in device pixels.
+int captionWidth(HWND hwnd, int dpi)
+{
+    const std::wstring text = Win32::WindowText(hwnd);
+    const HDC dc = GetDC(hwnd);
+    SIZE size {};
+    {
+        const Win32::Selected font(dc, Win32::FormFont(dpi));
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    }
+    ReleaseDC(hwnd, dc);
+    return size.cx;
+}
+
+class Win32RadioButtonPeer final : public Win32Peer<ButtonPeer>
+{
+public:
+    explicit Win32RadioButtonPeer(TRadioButton& button) : Win32Peer(button)
+    {
+        // Not an automatic radio button: which buttons exclude each other is the class library's rule.
+        attach(CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_CLIPSIBLINGS | BS_RADIOBUTTON, 0, 0, 0, 0,
+                               Win32Handle(button.Parent()), nullptr, Win32::Instance(), nullptr));
+        subclass();
+    }
+
+    void SetChecked(bool checked) override
+    {
+        SendMessageW(hwnd(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+
+    void SetDefault(bool /*isDefault*/) override
+    {
+    }
+
+    void Command(WORD code) override
+    {
+        // A click or Space: the class library checks this button and unchecks the rest of its group.
+        if (code == BN_CLICKED && !m_focusing) {
+            Win32::Guarded([this] { control().Click(); });
+        }
+    }
+
+    TSize ContentExtent() const override
+    {
+        if (GetWindowTextLengthW(hwnd()) == 0) {
+            return {};
+        }
+        // The circle, the gap, the caption and a pixel each side for the focus frame around it.
+        const int d = dpi();
+        return { Win32::ToLogicalUp(Win32::ToDevice(CircleSize + CaptionGap + 2, d) + captionWidth(hwnd(), d), d), 0 };
+    }
+
+protected:
+    LRESULT subclassMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_SETFOCUS) {
+            return Win32Window::subclassMessage(message, wParam, lParam);
+        }
+        // The control clicks an unchecked radio button that gets the focus, for dialogs' arrow keys; the
+        // class library's arrows check it themselves, and a plain focus move checks nothing.
+        m_focusing = true;
+        const LRESULT result = Win32Window::subclassMessage(message, wParam, lParam);
+        m_focusing = false;
+        return result;
+    }
+
+private:
+    bool m_focusing = false;
+};
+
+class Win32BitBtnPeer final : public Win32Peer<ButtonPeer>
+{
+public:
+    explicit Win32BitBtnPeer(TBitBtn& button) : Win32Peer(button)
+    {
+        attach(CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_CLIPSIBLINGS | BS_PUSHBUTTON, 0, 0, 0, 0,
+                               Win32Handle(button.Parent()), nullptr, Win32::Instance(), nullptr));
+        subclass();
+        updateGlyph();
+    }
+
+    ~Win32BitBtnPeer() override
+    {
+        destroy();
+        if (m_icon) {
+            DestroyIcon(m_icon);
+        }
+    }
+
+    void SetEnabled(bool enabled) override
+    {
+        EnableWindow(hwnd(), enabled);
+        updateGlyph();
+    }
+
+    void SetChecked(bool /*checked*/) override
+    {
+    }
+
+    void SetDefault(bool isDefault) override
+    {
+        // Only the look: Enter is the window's, which clicks its default button wherever the focus is.
+        SendMessageW(hwnd(), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
+
+    void Command(WORD code) override
+    {
+        if (code == BN_CLICKED) {
+            Win32::Guarded([this] { control().Click(); });
+        }
+    }
+
+    void DpiChanged() override
+    {
+        Win32Window::DpiChanged();
+        updateGlyph();
+    }
+
+    TSize ContentExtent() const override
+    {
+        // The tick, the gap, the caption, and on each side the frame and the focus frame inside it.
+        const int d = dpi();
+        return { Win32::ToLogicalUp(Win32::ToDevice(GlyphSize + CaptionGap + 2 * 4, d) + captionWidth(hwnd(), d), d),
+                 0 };
+    }
+
+private:
+    void updateGlyph()
+    {
+        // Beside the caption, as version 6 of the controls draws a picture given to a text button.
+        const HICON icon = Win32::CreateCheckMarkIcon(Win32::ToDevice(GlyphSize, dpi()), IsWindowEnabled(hwnd()));
+        SendMessageW(hwnd(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+        if (m_icon) {
+            DestroyIcon(m_icon);
+        }
+        m_icon = icon;
+    }
+
+    HICON m_icon = nullptr;
+};
+
+class Win32GroupBoxPeer final : public Win32Peer<ControlPeer>
+{
+public:
+    explicit Win32GroupBoxPeer(TGroupBox& box) : Win32Peer(box)
+    {
+        // The frame is also the parent of the controls inside it, so their notifications come here.
+        attach(CreateWindowExW(WS_EX_CONTROLPARENT, L"BUTTON", L"",
+                               WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | BS_GROUPBOX, 0, 0, 0, 0,
+                               Win32Handle(box.Parent()), nullptr, Win32::Instance(), nullptr));
+        subclass();
+    }
+
+    void SetTabStop(bool /*tabStop*/) override
+    {
+    }
+
+    TSize ContentExtent() const override
+    {
+        if (GetWindowTextLengthW(hwnd()) == 0) {
+            return {};
+        }
+        // The caption sits on the frame, inset from its corner, with a gap in the line on both sides.
+        const int d = dpi();
+        return { Win32::ToLogicalUp(captionWidth(hwnd(), d) + Win32::ToDevice(2 * (8 + 2), d), d), 0 };
+    }
+
+protected:
+    LRESULT subclassMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        LRESULT result = 0;
+        if ((message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN) && FromHandle(reinterpret_cast<HWND>(lParam))) {
+            return paintUnder(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam), message);
+        }
+        if (RouteChildMessage(message, wParam, lParam, result)) {
+            return result;
+        }
+        if (message == WM_ERASEBKGND) {
+            // The control draws only its frame and caption; the inside is the window's face.
+            RECT client {};
+            GetClientRect(hwnd(), &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+            return 1;
+        }
+        return Win32Window::subclassMessage(message, wParam, lParam);
+    }
+
+private:
+    // A control inside the frame is transparent over it, as the design has it: the radio buttons reach
+    // across the frame's line, which must stay visible. The frame is drawn under the control into the
+    // control's own DC, and the control is given a hollow brush so it fills nothing over it.
+    LRESULT paintUnder(HWND child, HDC dc, UINT message)
+    {
+        RECT client {};
+        GetClientRect(child, &client);
+        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+        POINT offset { 0, 0 };
+        MapWindowPoints(child, hwnd(), &offset, 1);
+        POINT origin {};
+        OffsetViewportOrgEx(dc, -offset.x, -offset.y, &origin);
+        SendMessageW(hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+        FromHandle(child)->ControlColor(dc, message);
+        SetBkMode(dc, TRANSPARENT);
+        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+    }
+};
+
+} // namespace
+
+namespace Backend {
+
+std::unique_ptr<ButtonPeer> CreateRadioButtonPeer(TRadioButton& button)
+{
+    return std::make_unique<Win32RadioButtonPeer>(button);
+}
+
+std::unique_ptr<ButtonPeer> CreateBitBtnPeer(TBitBtn& button)
+{
+    return std::make_unique<Win32BitBtnPeer>(button);
+}
+
+std::unique_ptr<ControlPeer> CreateGroupBoxPeer(TGroupBox& box)
+{
+    return std::make_unique<Win32GroupBoxPeer>(box);
+}
+
+} // namespace Backend

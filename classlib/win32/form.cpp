@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: MIT
+// A window on Win32: a tool window with a small title bar and only a close button, hidden on close, with
+// one hint window for itself and its controls.
+#include "tform.h"
+#include "win32peer.h"
+
+#include <windowsx.h>
+
+namespace {
+
+constexpr DWORD FormExStyle = WS_EX_TOOLWINDOW;
+
+void forEachPeer(const TWinControl& parent, const std::function<void(Win32Window&)>& visit)
+{
+    for (TControl* child : parent.Controls()) {
+        if (auto* window = dynamic_cast<Win32Window*>(child->Peer())) {
+            visit(*window);
+        }
+        if (const auto* container = dynamic_cast<const TWinControl*>(child)) {
+            forEachPeer(*container, visit);
+        }
+    }
+}
+
+TRect toLogical(const RECT& rect, int dpi)
+{
+    return { Win32::ToLogical(rect.left, dpi), Win32::ToLogical(rect.top, dpi), Win32::ToLogical(rect.right, dpi),
+             Win32::ToLogical(rect.bottom, dpi) };
+}
+
+} // namespace
+
+Win32FormPeer::Win32FormPeer(TForm& form) : Win32Peer(form)
+{
+    Win32::AppWindow(); // the common controls are set up with it
+    const wchar_t* cls
+        = Win32::RegisterClassOnce(L"TavrinForm", WindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    attach(CreateWindowExW(FormExStyle, cls, L"", style(), 0, 0, 0, 0, nullptr, nullptr, Win32::Instance(), nullptr));
+}
+
+Win32FormPeer::~Win32FormPeer()
+{
+    if (m_tooltip) {
+        DestroyWindow(m_tooltip);
+        m_tooltip = nullptr;
+    }
+}
+
+TForm& Win32FormPeer::form() const
+{
+    return static_cast<TForm&>(control());
+}
+
+HWND Win32FormPeer::tooltip() const
+{
+    return m_tooltip;
+}
+
+DWORD Win32FormPeer::style() const
+{
+    // No minimize or maximize box: a caption, the close button and, for a resizable window, the frame.
+    return WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | (m_fixed ? 0 : WS_THICKFRAME);
+}
+
+void Win32FormPeer::setToolText(HWND tool, const std::string& text)
+{
+    if (!m_tooltip) {
+        if (text.empty()) {
+            return;
+        }
+        // Owned by the form, so it goes with it; shown for inactive windows too, as the hints are help.
+        m_tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
+                                    Win32::Instance(), nullptr);
+        if (!m_tooltip) {
+            return;
+        }
+    }
+    std::wstring wide = Win32::Wide(text);
+    TTTOOLINFOW info {};
+    // The older layout: version 6 takes it as well, and the hints need nothing newer.
+    info.cbSize = TTTOOLINFOW_V2_SIZE;
+    // The tool is the window itself; the hint window watches its mouse messages on its own.
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = hwnd();
+    info.uId = reinterpret_cast<UINT_PTR>(tool);
+    info.lpszText = wide.data();
+    if (text.empty()) {
+        if (m_tools.erase(tool)) {
+            SendMessageW(m_tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+        }
+    } else if (m_tools.insert(tool).second) {
+        SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    } else {
+        SendMessageW(m_tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+    }
+}
+
+void Win32FormPeer::setPendingFocus(HWND child)
+{
+    m_pendingFocus = child;
+}
+
+void Win32FormPeer::SetBounds(const TRect& /*bounds*/)
+{
+    // A window's size is its client size, set apart; its place is MoveTo's.
+}
+
+void Win32FormPeer::SetVisible(bool visible)
+{
+    // Shown without activation here; ShowActivate brings it to the front.
+    ShowWindow(hwnd(), visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void Win32FormPeer::SetTabStop(bool /*tabStop*/)
+{
+}
+
+void Win32FormPeer::SetFocus(TFocusReason reason)
+{
+    if (GetActiveWindow() == hwnd()) {
+        const Win32::FocusReasonScope scope(reason);
+        ::SetFocus(hwnd());
+    } else {
+        m_pendingFocus = nullptr;
+    }
+}
+
+void Win32FormPeer::SetClientSize(TSize size, bool fixed)
+{
+    const bool restyle = fixed != m_fixed;
+    m_fixed = fixed;
+    if (restyle) {
+        SetWindowLongPtrW(hwnd(), GWL_STYLE, static_cast<LONG_PTR>(style()));
+    }
+    const int d = dpi();
+    const RECT outer = Win32::AdjustedRect({ 0, 0, Win32::ToDevice(size.Width, d), Win32::ToDevice(size.Height, d) },
+                                           style(), FormExStyle, d);
+    SetWindowPos(hwnd(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | (restyle ? SWP_FRAMECHANGED : 0));
+}
+
+TRect Win32FormPeer::FrameMargins() const
+{
+    // Worked out from the style rather than measured, so it holds before the window is first shown.
+    const int d = dpi();
+    const RECT frame = Win32::AdjustedRect({ 0, 0, 0, 0 }, style(), FormExStyle, d);
+    return { Win32::ToLogical(-frame.left, d), Win32::ToLogical(-frame.top, d), Win32::ToLogical(frame.right, d),
+             Win32::ToLogical(frame.bottom, d) };
+}
+
+TRect Win32FormPeer::OuterRect() const
+{
+    RECT rect {};
+    GetWindowRect(hwnd(), &rect);
+    return toLogical(rect, dpi());
+}
+
+void Win32FormPeer::MoveTo(TPoint outerTopLeft)
+{
+    const int d = dpi();
+    SetWindowPos(hwnd(), nullptr, Win32::ToDevice(outerTopLeft.X, d), Win32::ToDevice(outerTopLeft.Y, d), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TRect Win32FormPeer::WorkArea() const
+{
+    MONITORINFO info {};
+    info.cbSize = sizeof(info);
+    RECT area { 0, 0, 1024, 768 };
+    if (GetMonitorInfoW(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST), &info)) {
+        area = info.rcWork;
+    } else {
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    }
+    return toLogical(area, dpi());
+}
+
+void Win32FormPeer::ShowActivate()
+{
+    ShowWindow(hwnd(), SW_SHOW);
+    SetWindowPos(hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(hwnd());
+}
+
+bool Win32FormPeer::Active() const
+{
+    return GetActiveWindow() == hwnd();
+}
+
+void Win32FormPeer::activated(bool active)
+{
+    if (!active) {
+        // The focus comes back to the same control when the window is activated again.
+        const HWND focus = GetFocus();
+        if (focus && IsChild(hwnd(), focus)) {
+            m_pendingFocus = focus;
+        }
+        return;
+    }
+    const HWND target = m_pendingFocus;
+    if (target && IsWindow(target) && IsChild(hwnd(), target) && IsWindowVisible(target) && IsWindowEnabled(target)) {
+        const Win32::FocusReasonScope scope(TFocusReason::Window);
+        ::SetFocus(target);
+    } else {
+        ::SetFocus(hwnd());
+    }
+}
+
+void Win32FormPeer::dpiChanged(const RECT& suggested)
+{
+    SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    DpiChanged();
+    forEachPeer(form(), [](Win32Window& window) { window.DpiChanged(); });
+    // The font's new size may fit the texts differently: the layout is measured and applied again.
+    Win32::Guarded([this] { form().ScaleToContent(); });
+}
+
+LRESULT CALLBACK Win32FormPeer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* peer = FromUserData<Win32FormPeer>(hwnd);
+    if (!peer) {
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    return peer->message(message, wParam, lParam);
+}
+
+LRESULT Win32FormPeer::message(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const HWND window = hwnd();
+    LRESULT result = 0;
+    if (RouteChildMessage(message, wParam, lParam, result)) {
+        return result;
+    }
+    switch (message) {
+    case WM_CLOSE:
+        // The class library decides: a dialog hides, the main window ends the program.
+        Win32::Guarded([this] { form().TitleBarClose(); });
+        return 0;
+    case WM_ACTIVATE:
+        if (HIWORD(wParam) == 0) {
+            activated(LOWORD(wParam) != WA_INACTIVE);
+            return 0;
+        }
+        break;
+    case WM_CONTEXTMENU: {
+        // Children pass it up, so a right click anywhere on the window lands here; from the keyboard
+        // (-1, -1) the menu opens at the focused control, else at the client area's corner.
+        POINT point { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+        if (point.x == -1 && point.y == -1) {
+            const HWND focus = GetFocus();
+            if (focus && IsChild(window, focus)) {
+                RECT rect {};
+                GetWindowRect(focus, &rect);
+                point = { rect.left, rect.bottom };
+            } else {
+                point = {};
+                ClientToScreen(window, &point);
+            }
+        }
+        const int d = dpi();
+        Win32::Guarded([&] { form().ContextPopup({ Win32::ToLogical(point.x, d), Win32::ToLogical(point.y, d) }); });
+        return 0;
+    }
+    case WM_DPICHANGED:
+        dpiChanged(*reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+        // The frame's metrics may have changed with them.
+        Win32::Guarded([this] { form().FrameChanged(); });
+        break;
+    default:
+        break;
+    }
+    return commonMessage(message, wParam, lParam, [=] { return DefWindowProcW(window, message, wParam, lParam); });
+}
+
+namespace Backend {
+
+std::unique_ptr<FormPeer> CreateFormPeer(TForm& form)
+{
+    return std::make_unique<Win32FormPeer>(form);
+}
+
+} // namespace Backend

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+// A label on Win32: a window class of our own that draws one line of text over the face colour,
+// reports clicks and pointer moves, and shows a link's focus by an underline.
+#include "tlabel.h"
+#include "win32peer.h"
+
+namespace {
+
+constexpr UINT TextFormat = DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP;
+
+class Win32LabelPeer final : public Win32Peer<LabelPeer>
+{
+public:
+    explicit Win32LabelPeer(TLabel& label) : Win32Peer(label)
+    {
+        const wchar_t* cls = Win32::RegisterClassOnce(L"TavrinLabel", WindowProc, nullptr);
+        attach(CreateWindowExW(0, cls, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, Win32Handle(label.Parent()),
+                               nullptr, Win32::Instance(), nullptr));
+    }
+
+    void SetText(const std::string& text) override
+    {
+        SetWindowTextW(hwnd(), Win32::Wide(text).c_str());
+        InvalidateRect(hwnd(), nullptr, FALSE);
+    }
+
+    TSize ContentExtent() const override
+    {
+        const std::wstring text = Win32::WindowText(hwnd());
+        if (text.empty()) {
+            return {};
+        }
+        const int d = dpi();
+        const HDC dc = GetDC(hwnd());
+        SIZE size {};
+        TEXTMETRICW metrics {};
+        {
+            const Win32::Selected font(dc, Win32::FormFont(d));
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            GetTextMetricsW(dc, &metrics);
+        }
+        ReleaseDC(hwnd(), dc);
+        return { Win32::ToLogicalUp(size.cx, d), Win32::ToLogicalUp(metrics.tmHeight, d) };
+    }
+
+    void SetLink(bool link) override
+    {
+        m_link = link;
+        SetTabStop(link);
+        InvalidateRect(hwnd(), nullptr, FALSE);
+    }
+
+    void SetFocusControl(ControlPeer* /*control*/) override
+    {
+        // The relation is for assistive technology, which reads a control's name from the label before it.
+    }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* peer = FromUserData<Win32LabelPeer>(hwnd);
+        if (!peer) {
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+        }
+        return peer->message(message, wParam, lParam);
+    }
+
+    LRESULT message(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        const HWND window = hwnd();
+        switch (message) {
+        case WM_PAINT:
+            paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1; // the paint covers it all
+        case WM_MOUSEMOVE:
+            Win32::Guarded([this] { control().MouseMove(); });
+            return 0;
+        case WM_LBUTTONDOWN:
+            SetCapture(window);
+            return 0;
+        case WM_LBUTTONUP: {
+            // A click only when released over the label, so dragging off a link is the way to cancel.
+            const bool captured = GetCapture() == window;
+            if (captured) {
+                ReleaseCapture();
+            }
+            RECT client {};
+            GetClientRect(window, &client);
+            const POINT point { static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)) };
+            if (captured && PtInRect(&client, point)) {
+                Win32::Guarded([this] { control().Click(); });
+            }
+            return 0;
+        }
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_ENABLE:
+            InvalidateRect(window, nullptr, FALSE);
+            break;
+        default:
+            break;
+        }
+        return commonMessage(message, wParam, lParam, [=] { return DefWindowProcW(window, message, wParam, lParam); });
+    }
+
+    void paint()
+    {
+        const Win32::BufferedPaint painting(hwnd());
+        const HDC dc = painting.dc();
+        RECT client = painting.client();
+        // Transparent: the parent paints what lies under the label (a group box its frame) or names the
+        // brush of its face, as it does for the system's static controls.
+        const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+            GetParent(hwnd()), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd())));
+        if (brush != GetStockObject(NULL_BRUSH)) {
+            ::FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+        }
+        const std::wstring text = Win32::WindowText(hwnd());
+        if (text.empty()) {
+            return;
+        }
+        // A label draws no focus frame: for a link the underline is the keyboard user's only cue.
+        const bool underline = m_link && GetFocus() == hwnd();
+        const Win32::Selected font(dc, Win32::FormFont(dpi(), underline));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, IsWindowEnabled(hwnd()) ? Win32::ColorRef(fontColor()) : GetSysColor(COLOR_GRAYTEXT));
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, TextFormat);
+    }
+
+    bool m_link = false;
+};
+
+} // namespace
+
+namespace Backend {
+
+std::unique_ptr<LabelPeer> CreateLabelPeer(TLabel& label)
+{
+    return std::make_unique<Win32LabelPeer>(label);
+}
+
+} // namespace Backend

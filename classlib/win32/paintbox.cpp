@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+// Drawn controls on Win32 (gauge, shape, image): a window class of our own that hands its paint to the
+// control on a smoothed GDI canvas and reports clicks and pointer moves.
+#include "win32peer.h"
+
+namespace {
+
+class Win32GraphicPeer final : public Win32Peer<ControlPeer>
+{
+public:
+    explicit Win32GraphicPeer(TGraphicControl& control) : Win32Peer(control), m_graphic(control)
+    {
+        const wchar_t* cls = Win32::RegisterClassOnce(L"TavrinPaintBox", WindowProc, nullptr);
+        attach(CreateWindowExW(0, cls, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, Win32Handle(control.Parent()),
+                               nullptr, Win32::Instance(), nullptr));
+    }
+
+    void SetText(const std::string& /*text*/) override
+    {
+    }
+
+    void SetTabStop(bool /*tabStop*/) override
+    {
+    }
+
+    void SetAccessibleName(const std::string& name, const std::string& /*description*/) override
+    {
+        // Never drawn; the system's accessibility proxy names a window by its text.
+        SetWindowTextW(hwnd(), Win32::Wide(name).c_str());
+    }
+
+    void ValueChanged(int /*value*/) override
+    {
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd(), OBJID_CLIENT, CHILDID_SELF);
+    }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* peer = FromUserData<Win32GraphicPeer>(hwnd);
+        if (!peer) {
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+        }
+        return peer->message(message, wParam, lParam);
+    }
+
+    LRESULT message(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        const HWND window = hwnd();
+        switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            const HDC dc = BeginPaint(window, &paint);
+            RECT client {};
+            GetClientRect(window, &client);
+            // The shape is drawn over the window's face; the gauge and the image cover it themselves.
+            Win32::PaintSmooth(dc, client, { m_bounds.Width(), m_bounds.Height() }, dpi(), GetSysColor(COLOR_BTNFACE),
+                               [this](TCanvas& canvas) { Win32::Guarded([&] { m_graphic.Paint(canvas); }); });
+            EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_MOUSEMOVE:
+            Win32::Guarded([this] { control().MouseMove(); });
+            return 0;
+        case WM_LBUTTONDOWN:
+            SetCapture(window);
+            return 0;
+        case WM_LBUTTONUP: {
+            const bool captured = GetCapture() == window;
+            if (captured) {
+                ReleaseCapture();
+            }
+            RECT client {};
+            GetClientRect(window, &client);
+            const POINT point { static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)) };
+            if (captured && PtInRect(&client, point)) {
+                Win32::Guarded([this] { control().Click(); });
+            }
+            return 0;
+        }
+        default:
+            break;
+        }
+        return commonMessage(message, wParam, lParam, [=] { return DefWindowProcW(window, message, wParam, lParam); });
+    }
+
+    TGraphicControl& m_graphic;
+};
+
+} // namespace
+
+namespace Backend {
+
+std::unique_ptr<ControlPeer> CreateGraphicPeer(TGraphicControl& control)
+{
+    return std::make_unique<Win32GraphicPeer>(control);
+}
+
+} // namespace Backend

@@ -1,0 +1,388 @@
+// SPDX-License-Identifier: MIT
+// The Win32 backend's side of the class library: the window behind each control. Used by the backend's
+// own files and by tests that reach the windows themselves; the forms never see it.
+// Sizes the class library gives are logical pixels (96 per inch); the windows get device pixels at the
+// DPI of the monitor their form is on.
+#pragma once
+
+#include "backend.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN 1
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX 1
+#endif
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+class TForm;
+class TPopupMenu;
+class TTimer;
+class Win32FormPeer;
+
+namespace Win32 {
+
+// Private messages, each sent to one of our own windows only.
+// Posted to a control by WM_KILLFOCUS: wParam the focus reason, lParam the window that got the focus.
+inline constexpr UINT WM_TAVRIN_EXIT = WM_APP + 1;
+
+HINSTANCE Instance();
+// The hidden top-level window that owns the timers and hears the system's broadcasts; made on first use.
+HWND AppWindow();
+// A WM_TIMER of the application window, for the timer with that id.
+void TimerFired(UINT_PTR id);
+// Registers a window class of ours once; returns its name.
+const wchar_t* RegisterClassOnce(const wchar_t* name, WNDPROC proc, HBRUSH background);
+
+std::wstring Wide(const std::string& utf8);
+std::string Narrow(const std::wstring& text);
+std::wstring WindowText(HWND hwnd);
+
+// DPI of a window's monitor (96 where the system knows no per-window DPI).
+int WindowDpi(HWND hwnd);
+inline int ToDevice(int logical, int dpi)
+{
+    return MulDiv(logical, dpi, 96);
+}
+inline int ToLogical(int device, int dpi)
+{
+    return MulDiv(device, 96, dpi);
+}
+// Rounded up, for sizes that must hold a content: a fraction of a pixel short would cut it.
+inline int ToLogicalUp(int device, int dpi)
+{
+    return (device * 96 + dpi - 1) / dpi;
+}
+// The outer rectangle of a window with this client rectangle, at `dpi`.
+RECT AdjustedRect(RECT client, DWORD style, DWORD exStyle, int dpi);
+
+// The forms' font at `dpi`, shared and kept until Finalize; never delete it.
+HFONT FormFont(int dpi, bool underline = false);
+COLORREF ColorRef(TColor color);
+HCURSOR CursorFor(TCursor cursor);
+
+// Runs a call into the class library so nothing it raises unwinds through the system's frames.
+void Guarded(const std::function<void()>& body);
+
+// Why the focus is about to move, for the WM_SETFOCUS and WM_KILLFOCUS it causes. Nested scopes restore
+// the outer reason; outside any, a move is Other (or Window when it leaves the form).
+class FocusReasonScope
+{
+public:
+    explicit FocusReasonScope(TFocusReason reason);
+    ~FocusReasonScope();
+    FocusReasonScope(const FocusReasonScope&) = delete;
+    FocusReasonScope& operator=(const FocusReasonScope&) = delete;
+    static std::optional<TFocusReason> Current();
+
+private:
+    std::optional<TFocusReason> m_outer;
+};
+
+// A key message for one of our windows, handed to its form's key handling first. True when used:
+// the message then goes no further.
+bool PreTranslate(const MSG& msg);
+
+// Owns a GDI object (pen, brush, bitmap, font) and deletes it.
+class GdiObject
+{
+public:
+    explicit GdiObject(HGDIOBJ object = nullptr) : m_object(object)
+    {
+    }
+    ~GdiObject()
+    {
+        if (m_object) {
+            DeleteObject(m_object);
+        }
+    }
+    GdiObject(const GdiObject&) = delete;
+    GdiObject& operator=(const GdiObject&) = delete;
+    HGDIOBJ get() const
+    {
+        return m_object;
+    }
+
+private:
+    HGDIOBJ m_object;
+};
+
+// Selects a GDI object into a DC for a scope and puts the one it replaced back.
+class Selected
+{
+public:
+    Selected(HDC dc, HGDIOBJ object) : m_dc(dc), m_old(SelectObject(dc, object))
+    {
+    }
+    ~Selected()
+    {
+        SelectObject(m_dc, m_old);
+    }
+    Selected(const Selected&) = delete;
+    Selected& operator=(const Selected&) = delete;
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_old;
+};
+
+// WM_PAINT into a memory DC the size of the client area, copied to the window in one go when it ends,
+// so a label that changes every second never flickers.
+class BufferedPaint
+{
+public:
+    explicit BufferedPaint(HWND hwnd);
+    ~BufferedPaint();
+    BufferedPaint(const BufferedPaint&) = delete;
+    BufferedPaint& operator=(const BufferedPaint&) = delete;
+    HDC dc() const;
+    const RECT& client() const;
+
+private:
+    HWND m_hwnd;
+    PAINTSTRUCT m_paint {};
+    RECT m_client {};
+    HDC m_memory = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_oldBitmap = nullptr;
+};
+
+// A GDI canvas: canvas units are the control's logical pixels, mapped onto the device by
+// `devicePerLogical` (DPI scale times any supersampling). Selects its pens and brushes into `dc` and
+// puts the DC's own back when it goes.
+class GdiCanvas final : public TCanvas
+{
+public:
+    GdiCanvas(HDC dc, TSize logicalSize, double devicePerLogical);
+    ~GdiCanvas() override;
+    GdiCanvas(const GdiCanvas&) = delete;
+    GdiCanvas& operator=(const GdiCanvas&) = delete;
+
+    TSize Size() const override;
+    void SetTransform(TPointF origin, double scale) override;
+    void SetPen(TColor color, double width, bool round) override;
+    void SetNoPen() override;
+    void SetBrush(TColor color) override;
+    void SetNoBrush() override;
+    void FillRect(const TRectF& rect, TColor color) override;
+    void Ellipse(const TRectF& bounds) override;
+    void RoundRect(const TRectF& rect, double radius) override;
+    void Pie(const TRectF& bounds, double startDegrees, double sweepDegrees) override;
+    void Polyline(std::span<const TPointF> points) override;
+
+private:
+    int fixed(double value) const;
+    void selectPen(HGDIOBJ pen, bool own);
+    void selectBrush(HGDIOBJ brush, bool own);
+
+    HDC m_dc;
+    TSize m_size;
+    double m_devicePerLogical;
+    int m_oldMode;
+    XFORM m_oldTransform {};
+    HGDIOBJ m_oldPen;
+    HGDIOBJ m_oldBrush;
+    HGDIOBJ m_pen = nullptr; // ours, or a stock object
+    HGDIOBJ m_brush = nullptr;
+    bool m_ownPen = false;
+    bool m_ownBrush = false;
+};
+
+// Draws `paint` on a canvas of `logicalSize` over `background` into `device` of `dc`, smoothed by drawing
+// at several times the resolution and averaging down; the whole rectangle is written in one go.
+void PaintSmooth(HDC dc, const RECT& device, TSize logicalSize, int dpi, COLORREF background,
+                 const std::function<void(TCanvas&)>& paint);
+// The OK buttons' tick as an icon of `pixels` square with smooth, transparent edges. The caller destroys it.
+HICON CreateCheckMarkIcon(int pixels, bool enabled);
+
+} // namespace Win32
+
+// What every window of a control has in common. The peer object sits in the window's GWLP_USERDATA;
+// a table of our windows lets the key handling and the focus bookkeeping find the control behind any
+// window handle.
+class Win32Window
+{
+public:
+    explicit Win32Window(TControl& control);
+    virtual ~Win32Window();
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
+    HWND hwnd() const;
+    TControl& control() const;
+    // The peer of a window of ours; null for any other window.
+    static Win32Window* FromHandle(HWND hwnd);
+    // The peer in a window's GWLP_USERDATA, for the window procedures of our own classes.
+    template<class Peer>
+    static Peer* FromUserData(HWND hwnd)
+    {
+        // Stored as the Win32Window base; the cast back adjusts for where that base sits in Peer.
+        return static_cast<Peer*>(reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
+    }
+    Win32FormPeer* formPeer() const;
+    int dpi() const;
+
+    // From the parent: a WM_COMMAND notification, or a WM_CTLCOLOR* asking for colours.
+    virtual void Command(WORD code);
+    virtual HBRUSH ControlColor(HDC dc, UINT message);
+    // The form's DPI changed: fonts, pictures and geometry follow.
+    virtual void DpiChanged();
+    // Routes WM_COMMAND and WM_CTLCOLOR* of the children of a window of ours; true when handled.
+    static bool RouteChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+protected:
+    // Takes the window made for the control; sets the font and registers it.
+    void attach(HWND hwnd);
+    // Hides the peer from every message still to come, then destroys the window.
+    void destroy();
+    // The handling shared by all our controls, before and after the window's own: focus reasons and
+    // reports, the pointer's shape. `next` runs the window's own handling.
+    LRESULT commonMessage(UINT message, WPARAM wParam, LPARAM lParam, const std::function<LRESULT()>& next);
+    // For peers on system controls: runs commonMessage with the original window procedure as `next`.
+    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR data);
+    virtual LRESULT subclassMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void subclass();
+    // The logical rectangle put in device pixels of this control's form.
+    void placeWindow();
+    void setFontColorOf(TColor color);
+    void setCursorOf(TCursor cursor);
+    void setHintOf(const std::string& hint);
+    void setFocusOf(TFocusReason reason);
+    TColor fontColor() const;
+    TCursor cursor() const;
+
+    TRect m_bounds;
+
+private:
+    TControl& m_control;
+    HWND m_hwnd = nullptr;
+    TColor m_fontColor = clWindowText;
+    TCursor m_cursor = TCursor::Default;
+    std::string m_hint;
+    bool m_subclassed = false;
+};
+
+// What every peer does the same way on its window.
+template<class Base>
+class Win32Peer : public Base, public Win32Window
+{
+public:
+    explicit Win32Peer(TControl& control) : Win32Window(control)
+    {
+    }
+    ~Win32Peer() override
+    {
+        destroy();
+    }
+
+    void SetBounds(const TRect& bounds) override
+    {
+        m_bounds = bounds;
+        placeWindow();
+    }
+    void SetVisible(bool visible) override
+    {
+        ShowWindow(hwnd(), visible ? SW_SHOWNA : SW_HIDE);
+    }
+    void SetEnabled(bool enabled) override
+    {
+        EnableWindow(hwnd(), enabled);
+    }
+    void SetText(const std::string& text) override
+    {
+        SetWindowTextW(hwnd(), Win32::Wide(text).c_str());
+    }
+    void SetHint(const std::string& hint) override
+    {
+        setHintOf(hint);
+    }
+    void SetFontColor(TColor color) override
+    {
+        setFontColorOf(color);
+    }
+    void SetCursor(TCursor cursor) override
+    {
+        setCursorOf(cursor);
+    }
+    void SetTabStop(bool tabStop) override
+    {
+        // Tab is the form's own business; the style only tells tools which controls take part.
+        const LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
+        SetWindowLongPtrW(hwnd(), GWL_STYLE, tabStop ? (style | WS_TABSTOP) : (style & ~LONG_PTR(WS_TABSTOP)));
+    }
+    void SetAccessibleName(const std::string& /*name*/, const std::string& /*description*/) override
+    {
+        // Screen readers take a control's name from its caption or the label before it; there is no
+        // other place for one without the accessibility libraries.
+    }
+    void SetFocus(TFocusReason reason) override
+    {
+        setFocusOf(reason);
+    }
+    bool Focused() const override
+    {
+        return GetFocus() == hwnd();
+    }
+    TSize ContentExtent() const override
+    {
+        return {};
+    }
+    void Invalidate() override
+    {
+        InvalidateRect(hwnd(), nullptr, FALSE);
+    }
+};
+
+class Win32FormPeer final : public Win32Peer<FormPeer>
+{
+public:
+    explicit Win32FormPeer(TForm& form);
+    ~Win32FormPeer() override;
+
+    TForm& form() const;
+    HWND tooltip() const;
+    // Adds, changes or (with an empty text) removes the hint of one window of this form.
+    void setToolText(HWND tool, const std::string& text);
+    // Where the focus goes when the form is next activated.
+    void setPendingFocus(HWND child);
+
+    void SetBounds(const TRect& bounds) override;
+    void SetVisible(bool visible) override;
+    void SetTabStop(bool tabStop) override;
+    void SetFocus(TFocusReason reason) override;
+    void SetClientSize(TSize size, bool fixed) override;
+    TRect FrameMargins() const override;
+    TRect OuterRect() const override;
+    void MoveTo(TPoint outerTopLeft) override;
+    TRect WorkArea() const override;
+    void ShowActivate() override;
+    bool Active() const override;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT message(UINT message, WPARAM wParam, LPARAM lParam);
+    void activated(bool active);
+    void dpiChanged(const RECT& suggested);
+    DWORD style() const;
+
+    HWND m_tooltip = nullptr;
+    // The windows that have a hint, so a change of text needs no query.
+    std::set<HWND> m_tools;
+    HWND m_pendingFocus = nullptr;
+    bool m_fixed = true;
+};
+
+// For tests: the window behind a control (null for none), the control behind a window of ours, the
+// hint window of a form, the menu a popup menu would show (the caller destroys it).
+HWND Win32Handle(const TControl* control);
+TControl* Win32ControlOf(HWND hwnd);
+HWND Win32Tooltip(const TForm* form);
+HMENU Win32BuildMenu(const TPopupMenu& menu);

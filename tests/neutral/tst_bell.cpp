@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+// The Bell dialog: its Tab chain, the two independent radio pairs and typing into the masked fields.
+#include "support.h"
+#include "tbitbtn.h"
+#include "tedit.h"
+#include "tmaskedit.h"
+#include "tradiobutton.h"
+#include "unicode.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BellDialog : public testing::Test
+{
+protected:
+    std::vector<bool> checks() const
+    {
+        const TForm4& f = *windows.form4;
+        return { f.RadioButton1->Checked(), f.RadioButton2->Checked(), f.RadioButton3->Checked(),
+                 f.RadioButton4->Checked() };
+    }
+
+    Windows windows;
+    TForm4& form = *windows.form4;
+};
+
+TEST_F(BellDialog, TabChainStopsAtTheCheckedButtonOfEachPair)
+{
+    EXPECT_EQ(form.TabChain(),
+              (std::vector<TControl*> { form.MaskEdit1, form.MaskEdit2, form.RadioButton1, form.RadioButton4,
+                                        form.Edit1, form.BitBtn1 }));
+    form.RadioButton2->Click();
+    form.RadioButton3->Click();
+    EXPECT_EQ(form.TabChain(),
+              (std::vector<TControl*> { form.MaskEdit1, form.MaskEdit2, form.RadioButton2, form.RadioButton3,
+                                        form.Edit1, form.BitBtn1 }));
+}
+
+TEST_F(BellDialog, TabAndShiftTabMoveTheFocusAlongTheChain)
+{
+    ASSERT_TRUE(ShowActive(form));
+    ASSERT_TRUE(PumpUntil([&] { return form.MaskEdit1->Focused(); })) << "the active control has the focus";
+    const std::vector<TControl*> chain = form.TabChain();
+    for (std::size_t step = 1; step <= chain.size(); ++step) {
+        TControl* from = chain[(step - 1) % chain.size()];
+        EXPECT_TRUE(form.FormKeyDown(from, { TKey::Tab }));
+        TControl* to = chain[step % chain.size()];
+        EXPECT_TRUE(PumpUntil([&] { return to->Focused(); })) << "Tab from " << from->Name();
+    }
+    TKeyEvent backtab { TKey::Tab };
+    backtab.Shift = true;
+    EXPECT_TRUE(form.FormKeyDown(form.MaskEdit1, backtab));
+    EXPECT_TRUE(PumpUntil([&] { return form.BitBtn1->Focused(); })) << "Shift+Tab wraps to the end";
+}
+
+TEST_F(BellDialog, ClicksCheckWithinTheirOwnPairOnly)
+{
+    struct Case
+    {
+        std::vector<TRadioButton * TForm4::*> clicks;
+        std::vector<bool> checked; // RadioButton1..4
+    };
+    const std::vector<Case> cases = {
+        { {}, { true, false, false, true } },
+        { { &TForm4::RadioButton1 }, { true, false, false, true } }, // a checked button stays checked
+        { { &TForm4::RadioButton2 }, { false, true, false, true } },
+        { { &TForm4::RadioButton3 }, { true, false, true, false } },
+        { { &TForm4::RadioButton2, &TForm4::RadioButton3, &TForm4::RadioButton1 }, { true, false, true, false } },
+    };
+    for (const Case& c : cases) {
+        form.RadioButton1->SetChecked(true);
+        form.RadioButton4->SetChecked(true);
+        for (TRadioButton* TForm4::*button : c.clicks) {
+            (form.*button)->Click();
+        }
+        EXPECT_EQ(checks(), c.checked) << "after " << c.clicks.size() << " clicks";
+    }
+}
+
+TEST_F(BellDialog, ArrowKeysMoveAndCheckWithinOnePair)
+{
+    ASSERT_TRUE(ShowActive(form));
+    struct Case
+    {
+        TRadioButton* from;
+        TKey key;
+        TRadioButton* to;
+        std::vector<bool> checked;
+    };
+    const std::vector<Case> cases = {
+        { form.RadioButton1, TKey::Down, form.RadioButton2, { false, true, false, true } },
+        { form.RadioButton2, TKey::Right, form.RadioButton1, { true, false, false, true } }, // wraps
+        { form.RadioButton1, TKey::Up, form.RadioButton2, { false, true, false, true } },
+        { form.RadioButton4, TKey::Up, form.RadioButton3, { false, true, true, false } },
+        { form.RadioButton3, TKey::Left, form.RadioButton4, { false, true, false, true } },
+    };
+    for (const Case& c : cases) {
+        c.from->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return c.from->Focused(); })) << c.from->Name();
+        EXPECT_TRUE(form.FormKeyDown(c.from, { c.key })) << c.from->Name();
+        EXPECT_TRUE(PumpUntil([&] { return c.to->Focused(); })) << c.from->Name() << " to " << c.to->Name();
+        EXPECT_EQ(checks(), c.checked) << c.from->Name() << " to " << c.to->Name();
+    }
+}
+
+TEST_F(BellDialog, FocusAloneChecksNoRadioButton)
+{
+    ASSERT_TRUE(ShowActive(form));
+    form.RadioButton2->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return form.RadioButton2->Focused(); }));
+    Application->ProcessMessages();
+    EXPECT_EQ(checks(), (std::vector<bool> { true, false, false, true }));
+}
+
+TEST_F(BellDialog, TypingFollowsTheMasks)
+{
+    struct Case
+    {
+        TMaskEdit* TForm4::*field;
+        int cursor; // -1: the whole field selected, as on entry by Tab
+        std::u32string typed;
+        std::string text;
+        int beeps;
+    };
+    const std::vector<Case> cases = {
+        { &TForm4::MaskEdit1, -1, U"123456", "12:34:56", 0 },
+        // ":" passes to the next section; "!" puts the blank of the one left in front.
+        { &TForm4::MaskEdit1, -1, U"7:30:00", " 7:30:00", 0 },
+        { &TForm4::MaskEdit1, 3, U"45", "  :45:  ", 0 },
+        { &TForm4::MaskEdit1, -1, U"x", "  :  :  ", 1 },
+        { &TForm4::MaskEdit2, -1, U"42", "@ 42 ", 0 },
+        { &TForm4::MaskEdit2, -1, U"9999", "@ 999", 1 },
+    };
+    int beeps = 0;
+    TMaskEdit::SetBeepFunction([&beeps] { ++beeps; });
+    for (const Case& c : cases) {
+        TMaskEdit& field = *(form.*c.field);
+        field.SetText("");
+        if (c.cursor < 0) {
+            field.SelectAll();
+        } else {
+            field.SetSelection(c.cursor, 0);
+        }
+        beeps = 0;
+        for (const char32_t ch : c.typed) {
+            field.TypeText(std::u32string(1, ch));
+        }
+        EXPECT_EQ(field.Text(), c.text) << U32ToUtf8(c.typed);
+        EXPECT_EQ(beeps, c.beeps) << U32ToUtf8(c.typed);
+    }
+    TMaskEdit::ResetBeepFunction();
+}
+
+TEST(EditBox, SelectionCountsCharactersNotCodeUnits)
+{
+    Windows windows;
+    TEdit& edit = *windows.form4->Edit1;
+    // Outside the first plane each of these takes two UTF-16 units on platforms that count those.
+    edit.SetText("a\U0001F600b\U0001F600c");
+    struct Case
+    {
+        int start;
+        int length;
+    };
+    for (const Case& c : { Case { 1, 1 }, Case { 2, 2 }, Case { 4, 1 }, Case { 0, 5 } }) {
+        edit.SetSelection(c.start, c.length);
+        EXPECT_EQ(edit.SelStart(), c.start);
+        EXPECT_EQ(edit.SelLength(), c.length);
+    }
+    EXPECT_EQ(edit.Text(), "a\U0001F600b\U0001F600c");
+}
+
+} // namespace

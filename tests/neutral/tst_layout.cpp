@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+// Window sizes and the fit of every text, measured in the font the backend really uses.
+#include "support.h"
+#include "tgroupbox.h"
+#include "tlabel.h"
+#include "tpopupmenu.h"
+#include "tradiobutton.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MainWindow, KeepsItsDesignedClientAreaBecauseItsTextsFit)
+{
+    Windows windows;
+    ASSERT_TRUE(ShowActive(*windows.form1));
+    EXPECT_EQ(windows.form1->ClientSizePixels(), (TSize { 122, 77 }));
+    EXPECT_EQ(windows.form1->ScaleFactor(), 1.0);
+}
+
+TEST(MainWindow, ModeItemsSetTheOuterHeightAndMoveTheCheck)
+{
+    Windows windows;
+    TForm1& form = *windows.form1;
+    ASSERT_TRUE(ShowActive(form));
+    const int width = form.OuterRect().Width();
+    struct Case
+    {
+        void (TForm1::*handler)();
+        int outerHeight;
+        bool digitalChecked;
+    };
+    // Analog first, so the return to digital is a change too.
+    for (const Case& c : { Case { &TForm1::Mode21Click, 208, false }, Case { &TForm1::Mode11Click, 104, true } }) {
+        (form.*c.handler)();
+        Application->ProcessMessages();
+        EXPECT_EQ(form.OuterRect().Height(), c.outerHeight);
+        EXPECT_EQ(form.OuterRect().Width(), width);
+        EXPECT_EQ(form.ClientSizePixels().Width, 122);
+        EXPECT_EQ(form.Mode11->Checked(), c.digitalChecked);
+        EXPECT_EQ(form.Mode21->Checked(), !c.digitalChecked);
+    }
+}
+
+// Where a control's content shows, in the window's client coordinates: a label's text, a captionless
+// radio button's circle (no wider than the button is high), a captioned one's circle and caption, and
+// the whole box of anything else.
+TRect contentRect(const TControl& control)
+{
+    TRect box = control.ScaledBounds();
+    for (const TWinControl* parent = control.Parent(); parent && parent->Parent(); parent = parent->Parent()) {
+        const TRect outer = parent->ScaledBounds();
+        box = { box.Left + outer.Left, box.Top + outer.Top, box.Right + outer.Left, box.Bottom + outer.Top };
+    }
+    const TSize extent = control.ContentExtent();
+    if (dynamic_cast<const TLabel*>(&control)) {
+        return TRect::FromBounds(box.Left, box.Top, extent.Width, extent.Height);
+    }
+    if (dynamic_cast<const TRadioButton*>(&control)) {
+        const int width = extent.Width > 0 ? extent.Width : box.Height();
+        return TRect::FromBounds(box.Left, box.Top, width, box.Height());
+    }
+    return box;
+}
+
+enum class Which { Main, Bmt, About, Bell };
+
+TForm& formOf(Windows& windows, Which which)
+{
+    switch (which) {
+    case Which::Main:
+        // The texts as wide as they get: beat 999, and "11:59:08 PM" where the clock has 12 hours.
+        windows.clock.set({ 2026, 12, 31, 23, 59, 8, 500 });
+        windows.form1->Timer1Timer();
+        windows.form1->Mode21Click();
+        return *windows.form1;
+    case Which::Bmt:
+        return *windows.form2;
+    case Which::About:
+        return *windows.form3;
+    case Which::Bell:
+    default:
+        return *windows.form4;
+    }
+}
+
+class EveryWindow : public testing::TestWithParam<Which>
+{
+};
+
+TEST_P(EveryWindow, EveryTextFitsItsControlAndNoContentOverlaps)
+{
+    Windows windows;
+    TForm& form = formOf(windows, GetParam());
+    ASSERT_TRUE(ShowActive(form));
+
+    std::vector<TControl*> shown;
+    for (TControl* control : AllControls(form)) {
+        if (!control->Showing()) {
+            continue;
+        }
+        if (control->SizedToContent()) {
+            const TSize extent = control->ContentExtent();
+            const TRect box = control->ScaledBounds();
+            EXPECT_LE(extent.Width, box.Width()) << control->Name() << " \"" << control->Caption() << "\"";
+            EXPECT_LE(extent.Height, box.Height()) << control->Name();
+        }
+        // A group box holds the controls over it; only what it holds can collide.
+        if (!dynamic_cast<TGroupBox*>(control)) {
+            shown.push_back(control);
+        }
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            EXPECT_FALSE(contentRect(*shown[i]).Intersects(contentRect(*shown[j])))
+                << shown[i]->Name() << " and " << shown[j]->Name();
+        }
+    }
+}
+
+std::string whichName(const testing::TestParamInfo<Which>& param)
+{
+    static const char* const names[] = { "Main", "Bmt", "About", "Bell" };
+    return names[static_cast<int>(param.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EveryWindow, testing::Values(Which::Main, Which::Bmt, Which::About, Which::Bell),
+                         whichName);
+
+} // namespace

@@ -1,0 +1,520 @@
+// SPDX-License-Identifier: MIT
+// The Win32 backend on the real user32, gdi32 and comctl32 (under Wine): what only the windows themselves
+// show. Keys and clicks are posted as the system would post them, so they take the same road through the
+// message loop, the window procedures and the subclassed controls.
+#include "formatsettings.h"
+#include "settings.h"
+#include "support.h"
+#include "tbitbtn.h"
+#include "tedit.h"
+#include "tgauge.h"
+#include "tgroupbox.h"
+#include "tlabel.h"
+#include "tmaskedit.h"
+#include "tpopupmenu.h"
+#include "tradiobutton.h"
+#include "ttimer.h"
+#include "unicode.h"
+#include "win32peer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::wstring textOf(HWND hwnd)
+{
+    return Win32::WindowText(hwnd);
+}
+
+// Posts a key as the keyboard would: down, then the character the message loop's translation makes.
+void postKey(HWND hwnd, WPARAM key)
+{
+    PostMessageW(hwnd, WM_KEYDOWN, key, 1);
+}
+
+void postChars(HWND hwnd, const std::wstring& text)
+{
+    for (const wchar_t ch : text) {
+        PostMessageW(hwnd, WM_CHAR, ch, 1);
+    }
+}
+
+// Holds Shift down in this thread's key state while it lives.
+class ShiftHeld
+{
+public:
+    ShiftHeld()
+    {
+        GetKeyboardState(m_saved);
+        BYTE state[256];
+        std::memcpy(state, m_saved, sizeof(state));
+        state[VK_SHIFT] = 0x80;
+        SetKeyboardState(state);
+    }
+    ~ShiftHeld()
+    {
+        SetKeyboardState(m_saved);
+    }
+    ShiftHeld(const ShiftHeld&) = delete;
+    ShiftHeld& operator=(const ShiftHeld&) = delete;
+
+private:
+    BYTE m_saved[256] {};
+};
+
+LPARAM clientPoint(int x, int y)
+{
+    return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y)));
+}
+
+TEST(Win32Windows, AreToolWindowsWithOnlyACloseButton)
+{
+    Windows windows;
+    struct Case
+    {
+        TForm* form;
+        bool resizable;
+    };
+    for (const Case& c : { Case { windows.form1.get(), false }, Case { windows.form2.get(), false },
+                           Case { windows.form3.get(), true }, Case { windows.form4.get(), false } }) {
+        const HWND hwnd = Win32Handle(c.form);
+        ASSERT_TRUE(hwnd) << c.form->Name();
+        const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+        const LONG_PTR exStyle = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+        EXPECT_TRUE(exStyle & WS_EX_TOOLWINDOW) << c.form->Name();
+        EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU) << c.form->Name();
+        EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) << c.form->Name();
+        EXPECT_EQ((style & WS_THICKFRAME) != 0, c.resizable) << c.form->Name();
+        EXPECT_FALSE(style & WS_CHILD) << c.form->Name();
+    }
+}
+
+TEST(Win32Windows, CloseHidesADialogInsteadOfDestroyingIt)
+{
+    Windows windows;
+    ASSERT_TRUE(ShowActive(*windows.form2));
+    const HWND hwnd = Win32Handle(windows.form2.get());
+    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    EXPECT_FALSE(windows.form2->Visible());
+}
+
+TEST(Win32Menu, HasTheChecksAndTheColumnBreakOfTheItems)
+{
+    Windows windows;
+    TForm1& form = *windows.form1;
+    const auto itemState = [](HMENU menu, UINT index, std::wstring& text) {
+        wchar_t buffer[64] = {};
+        MENUITEMINFOW info {};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING;
+        info.dwTypeData = buffer;
+        info.cch = 63;
+        EXPECT_TRUE(GetMenuItemInfoW(menu, index, TRUE, &info));
+        text = buffer;
+        return info;
+    };
+    form.Mode21Click();
+    const HMENU menu = Win32BuildMenu(*form.PopupMenu1);
+    ASSERT_TRUE(menu);
+    const std::vector<std::wstring> captions
+        = { L"Digital", L"Digital && Analog", L"About", L"Time Option BMT", L"Bell", L"Quit" };
+    ASSERT_EQ(GetMenuItemCount(menu), static_cast<int>(captions.size()));
+    for (UINT i = 0; i < captions.size(); ++i) {
+        std::wstring text;
+        const MENUITEMINFOW info = itemState(menu, i, text);
+        EXPECT_EQ(text, captions[i]);
+        EXPECT_EQ((info.fState & MFS_CHECKED) != 0, i == 1) << i;
+        EXPECT_EQ((info.fType & MFT_MENUBARBREAK) != 0, i == 5) << "only Quit starts a column";
+    }
+    DestroyMenu(menu);
+}
+
+// Runs `inside` every few milliseconds while a modal loop (a menu, a message box) holds the thread.
+class ModalProbe
+{
+public:
+    explicit ModalProbe(std::function<void()> inside) : m_inside(std::move(inside))
+    {
+        s_current = this;
+        m_id = SetTimer(nullptr, 0, 15, &ModalProbe::tick);
+    }
+    ~ModalProbe()
+    {
+        KillTimer(nullptr, m_id);
+        s_current = nullptr;
+    }
+    ModalProbe(const ModalProbe&) = delete;
+    ModalProbe& operator=(const ModalProbe&) = delete;
+
+private:
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (s_current) {
+            s_current->m_inside();
+        }
+    }
+
+    static inline ModalProbe* s_current = nullptr;
+    std::function<void()> m_inside;
+    UINT_PTR m_id = 0;
+};
+
+struct WindowSearch
+{
+    const wchar_t* cls;
+    HWND found;
+};
+
+// Callbacks are stdcall on 32-bit Windows, which no lambda converts to.
+BOOL CALLBACK matchClass(HWND hwnd, LPARAM data)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(data);
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 63);
+    if (IsWindowVisible(hwnd) && std::wcscmp(name, search->cls) == 0) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The visible window of a class in this thread, if any.
+HWND threadWindow(const wchar_t* cls)
+{
+    WindowSearch search { cls, nullptr };
+    EnumThreadWindows(GetCurrentThreadId(), matchClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST(Win32Menu, RightClickOnAChildOpensItAndTheChosenItemRunsAfterItClosed)
+{
+    Windows windows;
+    TForm1& form = *windows.form1;
+    ASSERT_TRUE(ShowActive(form));
+    HWND menuWindow = nullptr;
+    RECT menuRect {};
+    int presses = 0;
+    const ModalProbe probe([&] {
+        menuWindow = menuWindow ? menuWindow : threadWindow(L"#32768");
+        if (menuWindow && presses == 0) {
+            GetWindowRect(menuWindow, &menuRect);
+            // Down to the fifth item, "Bell", and take it.
+            for (int i = 0; i < 5; ++i) {
+                PostMessageW(menuWindow, WM_KEYDOWN, VK_DOWN, 0);
+            }
+            PostMessageW(menuWindow, WM_KEYDOWN, VK_RETURN, 0);
+            ++presses;
+        }
+    });
+    const HWND label = Win32Handle(form.Label2);
+    PostMessageW(label, WM_RBUTTONDOWN, MK_RBUTTON, clientPoint(5, 4));
+    PostMessageW(label, WM_RBUTTONUP, 0, clientPoint(5, 4));
+    EXPECT_TRUE(PumpUntil([&] { return windows.form4->Visible(); })) << "Bell chosen";
+    ASSERT_TRUE(menuWindow) << "the menu never opened";
+    POINT expected { 5, 4 };
+    ClientToScreen(label, &expected);
+    EXPECT_EQ(menuRect.left, expected.x) << "the menu opens at the pointer";
+    EXPECT_EQ(menuRect.top, expected.y);
+    EXPECT_FALSE(IsWindowVisible(menuWindow));
+}
+
+TEST(Win32ErrorBox, DisablesTheProgramWhileTheClockTicksOn)
+{
+    Windows windows;
+    ASSERT_TRUE(ShowActive(*windows.form1));
+    const HWND main = Win32Handle(windows.form1.get());
+    TTimer ticker(nullptr);
+    int ticks = 0;
+    ticker.OnTimer = [&] { ++ticks; };
+    ticker.SetInterval(10);
+
+    HWND box = nullptr;
+    bool mainEnabledDuring = true;
+    int ticksWhenShown = -1;
+    std::wstring caption;
+    std::wstring text;
+    const ModalProbe probe([&] {
+        if (!box) {
+            box = threadWindow(L"#32770");
+            if (!box) {
+                return;
+            }
+            ticksWhenShown = ticks;
+            caption = textOf(box);
+            text = textOf(GetDlgItem(box, 0xFFFF)); // the message's static control
+            mainEnabledDuring = IsWindowEnabled(main);
+        }
+        if (ticks >= ticksWhenShown + 3) {
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    });
+    Backend::ShowErrorBox("Tavrin", "Something went wrong.");
+    ASSERT_TRUE(box) << "no message box appeared";
+    EXPECT_EQ(caption, L"Tavrin");
+    EXPECT_EQ(text, L"Something went wrong.");
+    EXPECT_FALSE(mainEnabledDuring) << "task-modal: every window of the program is disabled";
+    EXPECT_GE(ticks, ticksWhenShown + 3) << "timers run behind the box";
+    EXPECT_TRUE(IsWindowEnabled(main));
+}
+
+TEST(Win32ErrorBox, CutsAHugeMessageToTheScreen)
+{
+    HWND box = nullptr;
+    std::wstring text;
+    const ModalProbe probe([&] {
+        if (!box && (box = threadWindow(L"#32770"))) {
+            text = textOf(GetDlgItem(box, 0xFFFF));
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    });
+    const std::string message = "'" + std::string(20000, '7') + "' ist kein g\u00fcltiger Integerwert.";
+    Backend::ShowErrorBox("Tavrin", message);
+    ASSERT_TRUE(box);
+    EXPECT_LT(text.size(), 1000u);
+    EXPECT_NE(text.find(L'\u2026'), std::wstring::npos) << "cut in the middle";
+    EXPECT_EQ(text.substr(text.size() - 12), L"Integerwert.") << "the end stays";
+}
+
+TEST(Win32Keys, PostedKeysReachTheFormsKeyHandling)
+{
+    Windows windows;
+    TForm2& form = *windows.form2;
+    ASSERT_TRUE(ShowActive(form));
+    const HWND edit = Win32Handle(form.Edit1);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
+
+    postKey(edit, VK_TAB);
+    EXPECT_TRUE(PumpUntil([&] { return form.BitBtn1->Focused(); })) << "Tab";
+    {
+        const ShiftHeld shift;
+        postKey(Win32Handle(form.BitBtn1), VK_TAB);
+        EXPECT_TRUE(PumpUntil([&] { return form.Edit1->Focused(); })) << "Shift+Tab";
+    }
+    EXPECT_EQ(form.Edit1->SelLength(), 1) << "entered by Tab, the text is selected";
+    postChars(edit, L"7");
+    postKey(edit, VK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return !form.Visible(); })) << "Enter clicks OK";
+    EXPECT_EQ(BmtOffset, 7);
+}
+
+TEST(Win32Keys, MaskedFieldTakesTypingAndChecksOnLeaving)
+{
+    Windows windows;
+    ErrorBoxes boxes;
+    TForm4& form = *windows.form4;
+    ASSERT_TRUE(ShowActive(form));
+    const HWND field = Win32Handle(form.MaskEdit1);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == field; }));
+
+    postChars(field, L"123");
+    postChars(field, L"\b");
+    EXPECT_TRUE(PumpUntil([&] { return form.MaskEdit1->Text() == "12:  :  "; })) << form.MaskEdit1->Text();
+    EXPECT_EQ(textOf(field), L"12:__:__");
+
+    postKey(field, VK_TAB);
+    EXPECT_TRUE(PumpUntil([&] { return !boxes.shown.empty(); })) << "leaving an unfinished time is refused";
+    EXPECT_TRUE(PumpUntil([&] { return form.MaskEdit1->Focused(); })) << "the focus comes back";
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].second, TMaskEdit::InvalidInputMessage());
+    EXPECT_EQ(form.MaskEdit1->SelStart(), 3) << "at the first missing digit";
+
+    // A program's own text for the window goes through the mask as well.
+    SetWindowTextW(field, L"0730");
+    EXPECT_EQ(form.MaskEdit1->Text(), "07:30:  ");
+    EXPECT_EQ(textOf(field), L"07:30:__");
+}
+
+TEST(Win32Mouse, LinkClicksOnlyWhenReleasedOverItAndTurnsRedUnderThePointer)
+{
+    struct Case
+    {
+        int releaseX;
+        bool opens;
+    };
+    for (const Case& c : { Case { 3, true }, Case { -20, false } }) {
+        Windows windows;
+        TForm3& form = *windows.form3;
+        ASSERT_TRUE(ShowActive(form));
+        const HWND link = Win32Handle(form.Label8);
+        PostMessageW(link, WM_MOUSEMOVE, 0, clientPoint(3, 3));
+        PostMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, clientPoint(3, 3));
+        PostMessageW(link, WM_LBUTTONUP, 0, clientPoint(c.releaseX, 3));
+        EXPECT_TRUE(PumpUntil([&] { return form.Label8->FontColor() == clRed; }));
+        Application->ProcessMessages();
+        std::vector<std::string> opened;
+        for (const FakeExecPlatform::ShellExRequest& request : windows.launcher.shellExRequests) {
+            opened.push_back(request.file);
+        }
+        EXPECT_EQ(opened,
+                  c.opens ? std::vector<std::string> { TForm3::InternetTimeAddress } : std::vector<std::string> {})
+            << "released at " << c.releaseX;
+    }
+}
+
+TEST(Win32Radio, ARealClickGoesThroughTheClassLibrarysGroupRules)
+{
+    Windows windows;
+    TForm4& form = *windows.form4;
+    ASSERT_TRUE(ShowActive(form));
+    struct Case
+    {
+        TRadioButton* clicked;
+        std::vector<bool> checked; // RadioButton1..4, as the buttons show them
+    };
+    const std::vector<Case> cases = {
+        { form.RadioButton2, { false, true, false, true } },
+        { form.RadioButton2, { false, true, false, true } },
+        { form.RadioButton3, { false, true, true, false } },
+        { form.RadioButton1, { true, false, true, false } },
+    };
+    for (const Case& c : cases) {
+        SendMessageW(Win32Handle(c.clicked), BM_CLICK, 0, 0);
+        Application->ProcessMessages();
+        std::vector<bool> shown;
+        for (TRadioButton* button : { form.RadioButton1, form.RadioButton2, form.RadioButton3, form.RadioButton4 }) {
+            shown.push_back(SendMessageW(Win32Handle(button), BM_GETCHECK, 0, 0) == BST_CHECKED);
+            EXPECT_EQ(shown.back(), button->Checked()) << button->Name();
+        }
+        EXPECT_EQ(shown, c.checked) << c.clicked->Name();
+    }
+}
+
+TEST(Win32Hints, EveryControlOfTheMainWindowAndTheWindowItselfHaveOne)
+{
+    Windows windows;
+    const HWND tooltip = Win32Tooltip(windows.form1.get());
+    ASSERT_TRUE(tooltip);
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0),
+              static_cast<LRESULT>(windows.form1->Controls().size() + 1));
+}
+
+TEST(Win32Paint, GaugeFillsClockwiseFromTwelve)
+{
+    Windows windows;
+    TGauge& gauge = *windows.form1->Gauge1;
+    gauge.SetProgress(250); // a quarter: 12 to 3 o'clock
+    constexpr int Size = 57;
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, Size, Size);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    Win32::PaintSmooth(dc, { 0, 0, Size, Size }, { Size, Size }, 96, RGB(192, 192, 192),
+                       [&gauge](TCanvas& canvas) { gauge.Paint(canvas); });
+    struct Case
+    {
+        int x;
+        int y;
+        COLORREF color;
+    };
+    const Case cases[] = {
+        { 40, 16, RGB(0, 0, 0) }, // upper right: filled with the fore colour
+        { 16, 16, RGB(255, 255, 255) }, // upper left
+        { 40, 40, RGB(255, 255, 255) }, // lower right
+        { 16, 40, RGB(255, 255, 255) }, // lower left
+        { 1, 1, GetSysColor(COLOR_BTNFACE) }, // outside the disc
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetPixel(dc, c.x, c.y), c.color) << c.x << "," << c.y;
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
+TEST(Win32Paint, GroupBoxFrameShowsThroughTheButtonsReachingAcrossIt)
+{
+    Windows windows;
+    TForm4& form = *windows.form4;
+    ASSERT_TRUE(ShowActive(form));
+    RedrawWindow(Win32Handle(&form), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT box {};
+    RECT button {};
+    RECT below {};
+    GetWindowRect(Win32Handle(form.GroupBox2), &box);
+    GetWindowRect(Win32Handle(form.RadioButton3), &button);
+    GetWindowRect(Win32Handle(form.RadioButton4), &below);
+    ASSERT_GT(button.right, box.right - 2) << "the design has the button reach across the frame's right line";
+    const HDC screen = GetDC(nullptr);
+    // The frame's right line, found between the two buttons, where nothing covers it.
+    const int clearRow = (button.bottom + below.top) / 2;
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    int lineX = box.right - 1;
+    while (lineX > box.right - 6 && GetPixel(screen, lineX, clearRow) == face) {
+        --lineX;
+    }
+    const COLORREF line = GetPixel(screen, lineX, clearRow);
+    const COLORREF underButton = GetPixel(screen, lineX, (button.top + button.bottom) / 2);
+    ReleaseDC(nullptr, screen);
+    ASSERT_NE(line, face) << "no frame line found";
+    EXPECT_EQ(underButton, line);
+}
+
+TEST(Win32Settings, IntlBroadcastRereadsTheFormats)
+{
+    int updates = 0;
+    const int listener = AddFormatSettingsListener([&updates] { ++updates; });
+    const HWND app = reinterpret_cast<HWND>(Application->Handle());
+    SendMessageW(app, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"));
+    EXPECT_EQ(updates, 0);
+    SendMessageW(app, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    EXPECT_EQ(updates, 1);
+    RemoveFormatSettingsListener(listener);
+}
+
+TEST(Win32Settings, FormatsFollowTheUsersLocale)
+{
+    struct Expected
+    {
+        LCID locale;
+        LongTimeFormat::Marker marker;
+        bool leadingZero;
+        const char* shortDate;
+        const char* dateSeparator;
+    };
+    const Expected table[] = {
+        { 0x0409, LongTimeFormat::Marker::Trailing, false, "M/d/yyyy", "/" }, // English (United States)
+        { 0x0407, LongTimeFormat::Marker::None, true, "d.M.yyyy", "." }, // German (Germany)
+    };
+    const LCID locale = GetUserDefaultLCID();
+    // The test run names the locale it set up, so a run that silently got another one fails.
+    if (const char* wanted = std::getenv("TAVRIN_TEST_LCID")) {
+        ASSERT_EQ(locale, std::strtoul(wanted, nullptr, 16)) << "locale of the test run";
+    }
+    for (const Expected& e : table) {
+        if (e.locale != locale) {
+            continue;
+        }
+        const TFormatSettings settings = Backend::ReadFormatSettings();
+        EXPECT_EQ(settings.LongTime.marker, e.marker);
+        EXPECT_EQ(settings.LongTime.hourLeadingZero, e.leadingZero);
+        EXPECT_EQ(settings.LongTime.separator, ":");
+        EXPECT_EQ(settings.ShortDatePattern, e.shortDate);
+        EXPECT_EQ(settings.DateSeparator, e.dateSeparator);
+        if (e.marker != LongTimeFormat::Marker::None) {
+            EXPECT_EQ(settings.LongTime.amText, "AM");
+            EXPECT_EQ(settings.LongTime.pmText, "PM");
+        }
+        return;
+    }
+    GTEST_SKIP() << "no expectations for locale " << std::hex << locale;
+}
+
+TEST(Win32Text, ClipboardAndTheSystemCodePage)
+{
+    const std::u32string text = U"Zeit \U0001F600 \u00e4";
+    Backend::SetClipboardText(text);
+    EXPECT_EQ(Backend::ClipboardText(), text);
+    if (GetACP() == 1252) {
+        EXPECT_EQ(Backend::ToSystemAnsi("Gr\u00fc\u00dfe \u20ac"),
+                  "Gr\xfc\xdf"
+                  "e \x80");
+    }
+}
+
+} // namespace

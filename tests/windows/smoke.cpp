@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+// tavrin.exe started as a user starts it and watched from outside: its clock window comes up with the
+// designed client area and the three lines of the clock, its menu opens on a right click and closes on
+// Escape, and closing the window ends the program with exit code 0.
+// Usage: tavrin_smoke.exe <path of tavrin.exe>. Prints "smoke: N checks held" only when every one held.
+#define WIN32_LEAN_AND_MEAN 1
+#define NOMINMAX 1
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+int failures = 0;
+int checks = 0;
+HANDLE program = nullptr;
+
+void check(bool ok, const std::string& what)
+{
+    ++checks;
+    if (!ok) {
+        ++failures;
+        std::printf("FAILED: %s\n", what.c_str());
+    }
+}
+
+// Polls until `done` holds or the deadline passes (a cold Wine prefix takes seconds to start a program);
+// between two looks it waits on the program, so one that ends or crashes stops the wait at once.
+bool waitFor(const std::function<bool()>& done, int seconds = 30)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline || WaitForSingleObject(program, 20) == WAIT_OBJECT_0) {
+            return done();
+        }
+    }
+    return true;
+}
+
+std::wstring textOf(HWND hwnd)
+{
+    wchar_t buffer[256] = {};
+    GetWindowTextW(hwnd, buffer, 255);
+    return buffer;
+}
+
+std::string narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end()); // the clock's texts are ASCII
+}
+
+// Callbacks are stdcall on 32-bit Windows, which no lambda converts to.
+BOOL CALLBACK collectLabel(HWND child, LPARAM data)
+{
+    wchar_t cls[64] = {};
+    GetClassNameW(child, cls, 63);
+    if (std::wstring(cls) == L"TavrinLabel") {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+    }
+    return TRUE;
+}
+
+std::vector<HWND> labelsOf(HWND window)
+{
+    std::vector<HWND> labels;
+    EnumChildWindows(window, collectLabel, reinterpret_cast<LPARAM>(&labels));
+    // Top to bottom: the clock's three lines come before the dial's marks.
+    std::sort(labels.begin(), labels.end(), [](HWND a, HWND b) {
+        RECT ra {};
+        RECT rb {};
+        GetWindowRect(a, &ra);
+        GetWindowRect(b, &rb);
+        return ra.top < rb.top;
+    });
+    return labels;
+}
+
+HWND menuOf(DWORD process)
+{
+    HWND found = nullptr;
+    for (HWND menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu;
+         menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(menu, &owner);
+        if (owner == process && IsWindowVisible(menu)) {
+            found = menu;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::printf("usage: tavrin_smoke <tavrin.exe>\n");
+        return 2;
+    }
+    std::string commandLine = std::string("\"") + argv[1] + "\"";
+    STARTUPINFOA startup {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process {};
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        std::printf("FAILED: could not start %s (%lu)\n", argv[1], GetLastError());
+        return 1;
+    }
+    program = process.hProcess;
+    HWND main = nullptr;
+    check(waitFor([&] {
+              main = FindWindowW(L"TavrinForm", L"Tavrin 1.0");
+              return main && IsWindowVisible(main);
+          }),
+          "the clock window shows");
+    if (main) {
+        RECT client {};
+        GetClientRect(main, &client);
+        check(client.right == 122 && client.bottom == 77,
+              "client area 122 x 77, got " + std::to_string(client.right) + " x " + std::to_string(client.bottom));
+
+        std::vector<HWND> labels = labelsOf(main);
+        check(labels.size() >= 3, "the clock's labels");
+        if (labels.size() >= 3) {
+            check(waitFor([&] { return textOf(labels[1]).rfind(L"Internet Time @ ", 0) == 0; }, 10),
+                  "second line: Internet Time, got \"" + narrow(textOf(labels[1])) + "\"");
+            check(textOf(labels[0]).find(L':') != std::wstring::npos,
+                  "first line: the time, got \"" + narrow(textOf(labels[0])) + "\"");
+            check(textOf(labels[2]).rfind(L"Date: ", 0) == 0,
+                  "third line: the date, got \"" + narrow(textOf(labels[2])) + "\"");
+            std::printf("smoke: shows \"%s\" / \"%s\" / \"%s\"\n", narrow(textOf(labels[0])).c_str(),
+                        narrow(textOf(labels[1])).c_str(), narrow(textOf(labels[2])).c_str());
+        }
+
+        POINT point { 20, 20 };
+        ClientToScreen(main, &point);
+        PostMessageW(main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(main), MAKELPARAM(point.x, point.y));
+        HWND menu = nullptr;
+        check(waitFor([&] { return (menu = menuOf(process.dwProcessId)) != nullptr; }, 10), "the menu opens");
+        if (menu) {
+            // The items are the program's own (menus are per process here); where it opens is visible.
+            RECT rect {};
+            GetWindowRect(menu, &rect);
+            check(rect.left == point.x && rect.top == point.y, "the menu opens at the pointer");
+            PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+            check(waitFor([&] { return !IsWindowVisible(menu); }, 10), "Escape closes the menu");
+        }
+
+        PostMessageW(main, WM_CLOSE, 0, 0);
+    }
+    const bool ended = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
+    check(ended, "closing the clock window ends the program");
+    if (!ended) {
+        TerminateProcess(process.hProcess, 1);
+    }
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    check(exitCode == 0, "exit code 0, got " + std::to_string(exitCode));
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (failures == 0) {
+        std::printf("smoke: %d checks held\n", checks);
+    }
+    return failures == 0 ? 0 : 1;
+}
