@@ -188,18 +188,22 @@ void TForm::Show()
     if (!m_scaled) {
         ScaleToContent();
     }
-    const bool centre = !m_shownBefore && m_position == Position::ScreenCenter;
+    if (!m_shownBefore && m_position == Position::ScreenCenter) {
+        // Placed before it is first mapped: a window manager places a window where it asks to be at its
+        // mapping, and a move that follows can race that placement. Where the frame is known only later,
+        // the window sits lower by half its title bar.
+        applyClientSize();
+        const TRect area = peer->WorkArea();
+        const TRect outer = peer->OuterRect();
+        // Never above or left of the work area: the title bar stays within reach.
+        peer->MoveTo({ std::max(area.Left, area.Left + (area.Width() - outer.Width()) / 2),
+                       std::max(area.Top, area.Top + (area.Height() - outer.Height()) / 2) });
+    }
     m_shownBefore = true;
     SetVisible(true);
     peer->ShowActivate();
     // The frame is known once the window is up; a size given with the frame is right only now.
     applyClientSize();
-    if (centre) {
-        const TRect area = peer->WorkArea();
-        const TRect outer = peer->OuterRect();
-        peer->MoveTo(
-            { area.Left + (area.Width() - outer.Width()) / 2, area.Top + (area.Height() - outer.Height()) / 2 });
-    }
 }
 
 void TForm::Close()

@@ -21,7 +21,11 @@ int TTimer::Interval() const
 
 void TTimer::SetInterval(int milliseconds)
 {
-    m_interval = std::max(0, milliseconds);
+    milliseconds = std::max(0, milliseconds);
+    if (milliseconds == m_interval) {
+        return;
+    }
+    m_interval = milliseconds;
     update();
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A timer on the event loop. Setting the interval starts the count again, so a handler that sets it
-// each time re-aims the next event, as a clock tick locked to the second does.
+// A timer on the event loop. Setting a new interval starts the count again, so a handler can re-aim the
+// next event, as a clock tick locked to the second does; setting the same one leaves the count alone.
 #pragma once
 
 #include "tcomponent.h"

@@ -41,6 +41,14 @@ TimeSource& DefaultTimeSource()
     return source;
 }
 
+int NextTickInterval(int millisecond)
+{
+    if (millisecond >= 0 && millisecond < TickPhaseBandMs) {
+        return 1000;
+    }
+    return MsUntilNextTick(millisecond);
+}
+
 int MsUntilNextTick(int millisecond)
 {
     if (millisecond < 0) {

@@ -43,3 +43,12 @@ int MsUntilNextTick(int millisecond);
 
 // Past the boundary by this much, so a timer that fires a little early still lands in the new second.
 inline constexpr int TickMarginMs = 5;
+
+// A tick this far past its second, or less, is on time.
+inline constexpr int TickPhaseBandMs = 50;
+
+// The interval a repeating tick timer should have after a tick at `millisecond` into the second: a whole
+// second while the ticks land on time, so a timer that keeps its phase is left running (restarting one
+// costs a trip to the system every second); otherwise the wait to just past the next second, which
+// re-aims it.
+int NextTickInterval(int millisecond);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Win32 backend: the ANSI calls of kernel32, shell32 and advapi32, nothing added. This is the only
-// source that sees the platform headers.
+// source that sees the platform headers. The shell is loaded on the first launch that goes through it:
+// it brings a dozen libraries of its own, which a clock that never rings would carry all day.
 #include "execplatform.h"
 
 #define WIN32_LEAN_AND_MEAN 1
@@ -43,6 +44,15 @@ TExecHandle fromHandle(HANDLE handle)
     return reinterpret_cast<TExecHandle>(handle);
 }
 
+// An entry point of shell32, loaded once; null where the library or the entry point is missing, which
+// the callers take as a failed launch.
+template<class Function>
+Function shellEntry(const char* name)
+{
+    static const HMODULE shell = ::LoadLibraryA("shell32.dll");
+    return shell ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(shell, name))) : nullptr;
+}
+
 class Win32ExecPlatform final : public ExecPlatform
 {
 public:
@@ -81,7 +91,8 @@ public:
         info.lpParameters = request.parameters.c_str(); // "" rather than none, as callers always did
         info.lpDirectory = request.directory.c_str();
         info.nShow = request.show;
-        if (!::ShellExecuteExA(&info)) {
+        static const auto shellExecuteExA = shellEntry<decltype(&::ShellExecuteExA)>("ShellExecuteExA");
+        if (!shellExecuteExA || !shellExecuteExA(&info)) {
             return false;
         }
         request.process = fromHandle(info.hProcess);
@@ -91,8 +102,12 @@ public:
     std::uintptr_t shellExecute(TWnd wnd, const char* operation, const char* file, const char* parameters,
                                 const char* directory, int show) override
     {
+        static const auto shellExecuteA = shellEntry<decltype(&::ShellExecuteA)>("ShellExecuteA");
+        if (!shellExecuteA) {
+            return 0; // as the shell reports running out of memory
+        }
         const HINSTANCE instance
-            = ::ShellExecuteA(reinterpret_cast<HWND>(wnd), operation, file, parameters, directory, show);
+            = shellExecuteA(reinterpret_cast<HWND>(wnd), operation, file, parameters, directory, show);
         return reinterpret_cast<std::uintptr_t>(instance);
     }
 

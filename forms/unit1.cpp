@@ -97,8 +97,8 @@ TForm1::TForm1(TimeSource& clock, ExecPlatform& launcher) : m_clock(clock), m_la
     }
 
     FormCreate();
-    // One timer event just past each whole second of the clock, re-aimed by every tick: a free-running
-    // 1000 ms timer drifts against the clock and now and then skips or repeats a second.
+    // One timer event just past each whole second of the clock, re-aimed whenever a tick lands off time:
+    // left alone, a 1000 ms timer drifts against the clock and now and then skips or repeats a second.
     Timer1->SetInterval(MsUntilNextTick(m_clock.now().millisecond));
 }
 
@@ -129,7 +129,7 @@ void TForm1::Timer1Timer()
     Application->Protect([this] {
         const LocalDateTime now = m_clock.now();
         // Re-aimed first, so an error later in the tick never stops the clock.
-        Timer1->SetInterval(MsUntilNextTick(now.millisecond));
+        Timer1->SetInterval(NextTickInterval(now.millisecond));
         if (now.sameSecond(m_lastTick)) {
             return; // woken a little early: this second has been shown already
         }

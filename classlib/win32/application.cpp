@@ -125,13 +125,25 @@ const wchar_t* RegisterClassOnce(const wchar_t* name, WNDPROC proc, HBRUSH backg
     return name;
 }
 
+HMODULE CommonControls()
+{
+    // Only the hint window needs the library: loaded when a hint is first wanted, not with the program.
+    static const HMODULE library = [] {
+        const HMODULE module = LoadLibraryW(L"comctl32.dll");
+        using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        const auto init = module
+            ? reinterpret_cast<Init>(reinterpret_cast<void*>(GetProcAddress(module, "InitCommonControlsEx")))
+            : nullptr;
+        const INITCOMMONCONTROLSEX controls { sizeof(controls), ICC_WIN95_CLASSES };
+        return init && init(&controls) ? module : nullptr;
+    }();
+    return library;
+}
+
 HWND AppWindow()
 {
     State& s = state();
     if (!s.appWindow) {
-        // Standard controls plus the hint window; the manifest picks version 6 of the library.
-        INITCOMMONCONTROLSEX controls { sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES };
-        InitCommonControlsEx(&controls);
         const wchar_t* cls = RegisterClassOnce(L"TavrinApplication", appWindowProc, nullptr);
         // A hidden top-level window rather than a message-only one: only top-level windows hear the
         // system's broadcasts (WM_SETTINGCHANGE).
@@ -375,24 +387,27 @@ void Win32Window::destroy()
     }
     state().windows.erase(hwnd);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    if (m_subclassed) {
-        RemoveWindowSubclass(hwnd, SubclassProc, 1);
+    if (m_originalProc) {
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_originalProc));
+        m_originalProc = nullptr;
     }
     m_hwnd = nullptr;
     DestroyWindow(hwnd);
 }
 
+// The plain way, by replacing the window procedure: the library's subclass helpers find their data in a
+// window property on every message, and under Wine each such lookup is a trip to the server.
 void Win32Window::subclass()
 {
-    m_subclassed = SetWindowSubclass(m_hwnd, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    m_originalProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Window::SubclassProc)));
 }
 
-LRESULT CALLBACK Win32Window::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
-                                           DWORD_PTR data)
+LRESULT CALLBACK Win32Window::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* window = reinterpret_cast<Win32Window*>(data);
-    if (!window || window->m_hwnd != hwnd) {
-        return DefSubclassProc(hwnd, message, wParam, lParam);
+    auto* window = FromUserData<Win32Window>(hwnd);
+    if (!window || window->m_hwnd != hwnd || !window->m_originalProc) {
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     return window->subclassMessage(message, wParam, lParam);
 }
@@ -400,7 +415,9 @@ LRESULT CALLBACK Win32Window::SubclassProc(HWND hwnd, UINT message, WPARAM wPara
 LRESULT Win32Window::subclassMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const HWND hwnd = m_hwnd;
-    return commonMessage(message, wParam, lParam, [=] { return DefSubclassProc(hwnd, message, wParam, lParam); });
+    const WNDPROC original = m_originalProc;
+    return commonMessage(message, wParam, lParam,
+                         [=] { return CallWindowProcW(original, hwnd, message, wParam, lParam); });
 }
 
 LRESULT Win32Window::commonMessage(UINT message, WPARAM wParam, LPARAM lParam, const std::function<LRESULT()>& next)
@@ -429,10 +446,17 @@ LRESULT Win32Window::commonMessage(UINT message, WPARAM wParam, LPARAM lParam, c
         Win32::Guarded([&] { m_control.DoExit(static_cast<TFocusReason>(wParam), nextControl); });
         return 0;
     }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        relayMouse(message, wParam, lParam);
+        return next();
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+        relayMouse(message, wParam, lParam);
         const Win32::FocusReasonScope scope(TFocusReason::Mouse);
         return next();
     }
@@ -447,11 +471,18 @@ LRESULT Win32Window::commonMessage(UINT message, WPARAM wParam, LPARAM lParam, c
         state().windows.erase(m_hwnd);
         const LRESULT result = next();
         m_hwnd = nullptr;
-        m_subclassed = false; // the library removes its subclasses on this message itself
+        m_originalProc = nullptr;
         return result;
     }
     default:
         return next();
+    }
+}
+
+void Win32Window::relayMouse(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (Win32FormPeer* form = formPeer()) {
+        form->relayToHint(m_hwnd, message, wParam, lParam);
     }
 }
 

@@ -62,38 +62,71 @@ DWORD Win32FormPeer::style() const
     return WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | (m_fixed ? 0 : WS_THICKFRAME);
 }
 
-void Win32FormPeer::setToolText(HWND tool, const std::string& text)
+namespace {
+
+TTTOOLINFOW toolInfo(HWND form, HWND tool, std::wstring& text)
 {
-    if (!m_tooltip) {
-        if (text.empty()) {
-            return;
-        }
-        // Owned by the form, so it goes with it; shown for inactive windows too, as the hints are help.
-        m_tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
-                                    Win32::Instance(), nullptr);
-        if (!m_tooltip) {
-            return;
-        }
-    }
-    std::wstring wide = Win32::Wide(text);
     TTTOOLINFOW info {};
     // The older layout: version 6 takes it as well, and the hints need nothing newer.
     info.cbSize = TTTOOLINFOW_V2_SIZE;
-    // The tool is the window itself; the hint window watches its mouse messages on its own.
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    info.hwnd = hwnd();
+    // The tool is the window itself. Its mouse messages are relayed by our window procedures: the hint
+    // window's own subclassing would look its data up in a window property on every message.
+    info.uFlags = TTF_IDISHWND;
+    info.hwnd = form;
     info.uId = reinterpret_cast<UINT_PTR>(tool);
-    info.lpszText = wide.data();
+    info.lpszText = text.data();
+    return info;
+}
+
+} // namespace
+
+void Win32FormPeer::setToolText(HWND tool, const std::string& text)
+{
+    std::wstring wide = Win32::Wide(text);
+    const bool known = m_tools.count(tool) != 0;
     if (text.empty()) {
-        if (m_tools.erase(tool)) {
+        m_tools.erase(tool);
+    } else {
+        m_tools[tool] = wide;
+    }
+    if (!m_tooltip) {
+        return;
+    }
+    TTTOOLINFOW info = toolInfo(hwnd(), tool, wide);
+    if (text.empty()) {
+        if (known) {
             SendMessageW(m_tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
         }
-    } else if (m_tools.insert(tool).second) {
-        SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
     } else {
-        SendMessageW(m_tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+        SendMessageW(m_tooltip, known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
     }
+}
+
+HWND Win32FormPeer::ensureTooltip()
+{
+    if (m_tooltip || m_tools.empty() || !Win32::CommonControls()) {
+        return m_tooltip;
+    }
+    // Owned by the form, so it goes with it; shown for inactive windows too, as the hints are help.
+    m_tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
+                                Win32::Instance(), nullptr);
+    for (auto& [tool, text] : m_tools) {
+        TTTOOLINFOW info = toolInfo(hwnd(), tool, text);
+        SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    }
+    return m_tooltip;
+}
+
+void Win32FormPeer::relayToHint(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_tools.count(window) || !ensureTooltip()) {
+        return;
+    }
+    MSG msg { window, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {} };
+    const DWORD position = GetMessagePos();
+    msg.pt = { static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position)) };
+    SendMessageW(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
 }
 
 void Win32FormPeer::setPendingFocus(HWND child)

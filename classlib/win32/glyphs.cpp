@@ -318,32 +318,4 @@ HICON CreateCheckMarkIcon(int pixels, bool enabled)
     return CreateIconIndirect(&iconInfo); // copies both bitmaps
 }
 
-BufferedPaint::BufferedPaint(HWND hwnd) : m_hwnd(hwnd)
-{
-    BeginPaint(hwnd, &m_paint);
-    GetClientRect(hwnd, &m_client);
-    m_memory = CreateCompatibleDC(m_paint.hdc);
-    m_bitmap = CreateCompatibleBitmap(m_paint.hdc, std::max(1L, m_client.right), std::max(1L, m_client.bottom));
-    m_oldBitmap = SelectObject(m_memory, m_bitmap);
-}
-
-BufferedPaint::~BufferedPaint()
-{
-    BitBlt(m_paint.hdc, 0, 0, m_client.right, m_client.bottom, m_memory, 0, 0, SRCCOPY);
-    SelectObject(m_memory, m_oldBitmap);
-    DeleteObject(m_bitmap);
-    DeleteDC(m_memory);
-    EndPaint(m_hwnd, &m_paint);
-}
-
-HDC BufferedPaint::dc() const
-{
-    return m_memory;
-}
-
-const RECT& BufferedPaint::client() const
-{
-    return m_client;
-}
-
 } // namespace Win32

@@ -20,13 +20,15 @@ public:
 
     void SetText(const std::string& text) override
     {
-        SetWindowTextW(hwnd(), Win32::Wide(text).c_str());
+        // Kept here for painting and measuring; the window text is for assistive technology and tools.
+        m_text = Win32::Wide(text);
+        SetWindowTextW(hwnd(), m_text.c_str());
         InvalidateRect(hwnd(), nullptr, FALSE);
     }
 
     TSize ContentExtent() const override
     {
-        const std::wstring text = Win32::WindowText(hwnd());
+        const std::wstring& text = m_text;
         if (text.empty()) {
             return {};
         }
@@ -68,6 +70,9 @@ private:
     LRESULT message(UINT message, WPARAM wParam, LPARAM lParam)
     {
         const HWND window = hwnd();
+        if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) {
+            relayMouse(message, wParam, lParam);
+        }
         switch (message) {
         case WM_PAINT:
             paint();
@@ -105,11 +110,20 @@ private:
         return commonMessage(message, wParam, lParam, [=] { return DefWindowProcW(window, message, wParam, lParam); });
     }
 
+    // Straight onto the window: a line of text over a fill flickers no more than the system's own labels
+    // do, and the clock repaints one every second.
     void paint()
     {
-        const Win32::BufferedPaint painting(hwnd());
-        const HDC dc = painting.dc();
-        RECT client = painting.client();
+        PAINTSTRUCT painting {};
+        const HDC dc = BeginPaint(hwnd(), &painting);
+        paintOn(dc);
+        EndPaint(hwnd(), &painting);
+    }
+
+    void paintOn(HDC dc)
+    {
+        RECT client {};
+        GetClientRect(hwnd(), &client);
         // Transparent: the parent paints what lies under the label (a group box its frame) or names the
         // brush of its face, as it does for the system's static controls.
         const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
@@ -117,7 +131,7 @@ private:
         if (brush != GetStockObject(NULL_BRUSH)) {
             ::FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
         }
-        const std::wstring text = Win32::WindowText(hwnd());
+        const std::wstring& text = m_text;
         if (text.empty()) {
             return;
         }
@@ -129,6 +143,7 @@ private:
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, TextFormat);
     }
 
+    std::wstring m_text;
     bool m_link = false;
 };
 

@@ -47,6 +47,9 @@ private:
     LRESULT message(UINT message, WPARAM wParam, LPARAM lParam)
     {
         const HWND window = hwnd();
+        if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) {
+            relayMouse(message, wParam, lParam);
+        }
         switch (message) {
         case WM_PAINT: {
             PAINTSTRUCT paint;

@@ -18,6 +18,7 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,6 +39,9 @@ HINSTANCE Instance();
 HWND AppWindow();
 // A WM_TIMER of the application window, for the timer with that id.
 void TimerFired(UINT_PTR id);
+// The common controls library, loaded and its hint window class registered on first use; null when
+// it can't be had.
+HMODULE CommonControls();
 // Registers a window class of ours once; returns its name.
 const wchar_t* RegisterClassOnce(const wchar_t* name, WNDPROC proc, HBRUSH background);
 
@@ -133,27 +137,6 @@ private:
     HGDIOBJ m_old;
 };
 
-// WM_PAINT into a memory DC the size of the client area, copied to the window in one go when it ends,
-// so a label that changes every second never flickers.
-class BufferedPaint
-{
-public:
-    explicit BufferedPaint(HWND hwnd);
-    ~BufferedPaint();
-    BufferedPaint(const BufferedPaint&) = delete;
-    BufferedPaint& operator=(const BufferedPaint&) = delete;
-    HDC dc() const;
-    const RECT& client() const;
-
-private:
-    HWND m_hwnd;
-    PAINTSTRUCT m_paint {};
-    RECT m_client {};
-    HDC m_memory = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_oldBitmap = nullptr;
-};
-
 // A GDI canvas: canvas units are the control's logical pixels, mapped onto the device by
 // `devicePerLogical` (DPI scale times any supersampling). Selects its pens and brushes into `dc` and
 // puts the DC's own back when it goes.
@@ -246,10 +229,12 @@ protected:
     // reports, the pointer's shape. `next` runs the window's own handling.
     LRESULT commonMessage(UINT message, WPARAM wParam, LPARAM lParam, const std::function<LRESULT()>& next);
     // For peers on system controls: runs commonMessage with the original window procedure as `next`.
-    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR data);
+    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     virtual LRESULT subclassMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void subclass();
+    // Hands a mouse message to the form's hint window; for procedures that answer mouse messages
+    // themselves instead of passing them through commonMessage.
+    void relayMouse(UINT message, WPARAM wParam, LPARAM lParam);
     // The logical rectangle put in device pixels of this control's form.
     void placeWindow();
     void setFontColorOf(TColor color);
@@ -267,7 +252,7 @@ private:
     TColor m_fontColor = clWindowText;
     TCursor m_cursor = TCursor::Default;
     std::string m_hint;
-    bool m_subclassed = false;
+    WNDPROC m_originalProc = nullptr; // a system control's own procedure, once subclassed
 };
 
 // What every peer does the same way on its window.
@@ -353,6 +338,8 @@ public:
     void setToolText(HWND tool, const std::string& text);
     // Where the focus goes when the form is next activated.
     void setPendingFocus(HWND child);
+    // A mouse message of one of the form's windows, for the hint window to time its showing by.
+    void relayToHint(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     void SetBounds(const TRect& bounds) override;
     void SetVisible(bool visible) override;
@@ -373,9 +360,12 @@ private:
     void dpiChanged(const RECT& suggested);
     DWORD style() const;
 
+    HWND ensureTooltip();
+
     HWND m_tooltip = nullptr;
-    // The windows that have a hint, so a change of text needs no query.
-    std::set<HWND> m_tools;
+    // The windows that have a hint and its text; the hint window is made only when the pointer first
+    // comes by, so a clock nobody points at never loads the common controls.
+    std::map<HWND, std::wstring> m_tools;
     HWND m_pendingFocus = nullptr;
     bool m_fixed = true;
 };

@@ -21,6 +21,8 @@ private slots:
     void addDaysCrossesMonthsAndYears();
     void tickDelay_data();
     void tickDelay();
+    void nextTickInterval_data();
+    void nextTickInterval();
     void alarmTime_data();
     void alarmTime();
     void alarmBeat_data();
@@ -104,6 +106,25 @@ void TestFormats::tickDelay_data()
     QTest::newRow("half way") << 500 << 500 + TickMarginMs;
     QTest::newRow("1 ms before") << 999 << 1 + TickMarginMs;
     QTest::newRow("out of range is clamped") << 1500 << 1 + TickMarginMs;
+}
+
+// A tick on time leaves the timer at a whole second; one off time re-aims it just past the next second.
+void TestFormats::nextTickInterval_data()
+{
+    QTest::addColumn<int>("millisecond");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("where it was aimed") << TickMarginMs << 1000;
+    QTest::newRow("on the boundary") << 0 << 1000;
+    QTest::newRow("last on time") << TickPhaseBandMs - 1 << 1000;
+    QTest::newRow("first late") << TickPhaseBandMs << 1000 - TickPhaseBandMs + TickMarginMs;
+    QTest::newRow("half a second late") << 500 << 500 + TickMarginMs;
+    QTest::newRow("woken early, before the boundary") << 998 << 2 + TickMarginMs;
+}
+
+void TestFormats::nextTickInterval()
+{
+    QFETCH(int, millisecond);
+    QTEST(NextTickInterval(millisecond), "interval");
 }
 
 void TestFormats::tickDelay()

@@ -68,6 +68,11 @@ check_frame() { # check_frame ID TITLE: the caption as given, a tool window, no 
     grep -qE '_NET_WM_ACTION_(MINIMIZE|MAXIMIZE)' <<<"$props" && fail "$2: may be iconified or maximized: $props"
     grep -q '_NET_WM_ACTION_CLOSE' <<<"$props" || fail "$2: no close: $props"
     grep -qE '_NET_FRAME_EXTENTS\(CARDINAL\) = [0-9]+, [0-9]+, [1-9]' <<<"$props" || fail "$2: no title bar: $props"
+    # The title bar on the screen, where the user can take hold of it.
+    local l r t b x y
+    read -r l r t b < <(frame_extents "$1")
+    read -r x y < <(origin_of "$1")
+    [ $((x - l)) -ge 0 ] && [ $((y - t)) -ge 0 ] || fail "$2: title bar off the screen at $((x - l)),$((y - t))"
 }
 
 frame_extents() { # frame_extents ID -> "LEFT RIGHT TOP BOTTOM"
@@ -82,27 +87,24 @@ outer_size() { # outer_size ID -> "W H", frame included
 }
 
 close_by_title_bar() { # close_by_title_bar ID: a click on the close button at the right end of the title bar
-    local l r t b x y w h last=""
-    # A window that was just framed may still be taking its final size; the button moves with it.
-    for _ in $(seq 20); do
-        local now
-        now="$(frame_extents "$1") $(origin_of "$1") $(size_of "$1")"
-        [ "$now" = "$last" ] && break
-        last=$now
-        sleep 0.2
-    done
+    local l r t b x y w h
     read -r l r t b < <(frame_extents "$1")
     read -r x y < <(origin_of "$1")
-    read -r w h < <(size_of "$1" | tr x ' ')
+    read -r w h < <(size_of "$1" | tr x " ")
     xdotool mousemove $((x + w + r - 9)) $((y - t / 2)) click 1
 }
 
-wait_gone() { # wait_gone TITLE
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
+close_window() { # close_window ID TITLE: by its title bar, until it is gone
+    # A window framed a moment ago may still be taking its final size, moving the button from under a
+    # click that was already on its way; the click is tried again where the button now is.
+    for _ in 1 2 3; do
+        close_by_title_bar "$1"
+        for _ in $(seq 30); do
+            xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1 || return 0
+            sleep 0.1
+        done
     done
-    fail "window '$1' is still shown"
+    fail "window '$2' is still shown"
 }
 
 case "$case_name" in
@@ -177,8 +179,7 @@ frames)
             [ "$w" -ge 457 ] && [ $((w * 192 - h * 457)) -le 457 ] && [ $((h * 457 - w * 192)) -le 457 ] ||
                 fail "About window is ${w}x${h} outside, not 457 x 192 or its enlargement"
         fi
-        close_by_title_bar "$window"
-        wait_gone "$title"
+        close_window "$window" "$title"
         kill -0 "$app_pid" 2>/dev/null || fail "closing $title ended the program"
     done
     close_by_title_bar "$id"

@@ -384,9 +384,13 @@ TEST(Win32Radio, ARealClickGoesThroughTheClassLibrarysGroupRules)
     }
 }
 
+// The hint window comes with the pointer's first visit, not with the program: a clock nobody points at
+// never loads the common controls.
 TEST(Win32Hints, EveryControlOfTheMainWindowAndTheWindowItselfHaveOne)
 {
     Windows windows;
+    EXPECT_FALSE(Win32Tooltip(windows.form1.get()));
+    SendMessageW(Win32Handle(windows.form1->Label2), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
     const HWND tooltip = Win32Tooltip(windows.form1.get());
     ASSERT_TRUE(tooltip);
     EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0),
