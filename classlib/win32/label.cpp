@@ -23,7 +23,13 @@ public:
         // Kept here for painting and measuring; the window text is for assistive technology and tools.
         m_text = Win32::Wide(text);
         SetWindowTextW(hwnd(), m_text.c_str());
-        InvalidateRect(hwnd(), nullptr, FALSE);
+        // Drawn at once, as the system's own labels do: asking for a paint instead costs the clock a
+        // round of update-region requests every second.
+        if (IsWindowVisible(hwnd())) {
+            const HDC dc = GetDC(hwnd());
+            paintOn(dc);
+            ReleaseDC(hwnd(), dc);
+        }
     }
 
     TSize ContentExtent() const override
