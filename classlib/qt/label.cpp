@@ -11,35 +11,17 @@
 
 namespace {
 
-class QtLabel : public QLabel
+class QtLabel : public PointerReporting<QLabel>
 {
 public:
-    QtLabel(TLabel& label, QWidget* parent) : QLabel(parent), m_label(label)
+    QtLabel(TLabel& label, QWidget* parent) : PointerReporting(label, parent), m_label(label)
     {
         // Captions are never taken for markup, and the box clips whatever does not fit.
         setTextFormat(Qt::PlainText);
-        // Moves without a pressed button reach OnMouseMove.
-        setMouseTracking(true);
         setFocusPolicy(Qt::NoFocus);
     }
 
 protected:
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        QLabel::mouseMoveEvent(event);
-        m_label.MouseMove();
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        QLabel::mouseReleaseEvent(event);
-        // The release reaches the control the press went to; it is a click only when the pointer is
-        // still over it, so dragging off a link is the way to cancel.
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            m_label.Click();
-        }
-    }
-
     void focusInEvent(QFocusEvent* event) override
     {
         QLabel::focusInEvent(event);

@@ -10,13 +10,12 @@
 
 namespace {
 
-class QtPaintBox : public QWidget
+class QtPaintBox : public PointerReporting<QWidget>
 {
 public:
-    QtPaintBox(TGraphicControl& control, QWidget* parent) : QWidget(parent), m_control(control)
+    QtPaintBox(TGraphicControl& control, QWidget* parent) : PointerReporting(control, parent), m_control(control)
     {
         InstallClassLibAccessibility();
-        setMouseTracking(true);
     }
 
 protected:
@@ -25,20 +24,6 @@ protected:
         QPainter painter(this);
         QtCanvas canvas(painter, { width(), height() }, palette());
         m_control.Paint(canvas);
-    }
-
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        QWidget::mouseMoveEvent(event);
-        m_control.MouseMove();
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        QWidget::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            m_control.Click();
-        }
     }
 
 private:

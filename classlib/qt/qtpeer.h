@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
@@ -31,6 +32,39 @@ TFocusReason FromQtFocusReason(Qt::FocusReason reason);
 // One filter on the application turns keys for our windows into the class library's key handling
 // and a change of the regional settings into an update of the formats. Installed with the first window.
 void InstallQtEventHook();
+
+// A widget of ours that reports the pointer: every move, and a left release over the widget as a click.
+// The release reaches the widget the press went to, so dragging off is the way to cancel.
+template<class Widget>
+class PointerReporting : public Widget
+{
+public:
+    template<class... Args>
+    explicit PointerReporting(TControl& control, Args&&... args)
+        : Widget(std::forward<Args>(args)...), m_pointed(control)
+    {
+        // Moves without a pressed button reach OnMouseMove too.
+        this->setMouseTracking(true);
+    }
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        Widget::mouseMoveEvent(event);
+        m_pointed.MouseMove();
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        Widget::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && this->rect().contains(event->position().toPoint())) {
+            m_pointed.Click();
+        }
+    }
+
+private:
+    TControl& m_pointed;
+};
 
 // Knows its widget; every peer of this backend is one.
 class QtWidgetHolder

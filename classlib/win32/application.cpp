@@ -486,6 +486,36 @@ void Win32Window::relayMouse(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+bool Win32Window::pointerMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_MOUSEMOVE:
+        relayMouse(message, wParam, lParam);
+        Win32::Guarded([this] { m_control.MouseMove(); });
+        return true;
+    case WM_LBUTTONDOWN:
+        relayMouse(message, wParam, lParam);
+        SetCapture(m_hwnd);
+        return true;
+    case WM_LBUTTONUP: {
+        relayMouse(message, wParam, lParam);
+        const bool captured = GetCapture() == m_hwnd;
+        if (captured) {
+            ReleaseCapture();
+        }
+        RECT client {};
+        GetClientRect(m_hwnd, &client);
+        const POINT point { static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)) };
+        if (captured && PtInRect(&client, point)) {
+            Win32::Guarded([this] { m_control.Click(); });
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 void Win32Window::placeWindow()
 {
     const int d = dpi();

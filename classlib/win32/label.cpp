@@ -76,8 +76,8 @@ private:
     LRESULT message(UINT message, WPARAM wParam, LPARAM lParam)
     {
         const HWND window = hwnd();
-        if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) {
-            relayMouse(message, wParam, lParam);
+        if (pointerMessage(message, wParam, lParam)) {
+            return 0;
         }
         switch (message) {
         case WM_PAINT:
@@ -85,26 +85,6 @@ private:
             return 0;
         case WM_ERASEBKGND:
             return 1; // the paint covers it all
-        case WM_MOUSEMOVE:
-            Win32::Guarded([this] { control().MouseMove(); });
-            return 0;
-        case WM_LBUTTONDOWN:
-            SetCapture(window);
-            return 0;
-        case WM_LBUTTONUP: {
-            // A click only when released over the label, so dragging off a link is the way to cancel.
-            const bool captured = GetCapture() == window;
-            if (captured) {
-                ReleaseCapture();
-            }
-            RECT client {};
-            GetClientRect(window, &client);
-            const POINT point { static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)) };
-            if (captured && PtInRect(&client, point)) {
-                Win32::Guarded([this] { control().Click(); });
-            }
-            return 0;
-        }
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
         case WM_ENABLE:

@@ -47,8 +47,8 @@ private:
     LRESULT message(UINT message, WPARAM wParam, LPARAM lParam)
     {
         const HWND window = hwnd();
-        if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) {
-            relayMouse(message, wParam, lParam);
+        if (pointerMessage(message, wParam, lParam)) {
+            return 0;
         }
         switch (message) {
         case WM_PAINT: {
@@ -64,25 +64,6 @@ private:
         }
         case WM_ERASEBKGND:
             return 1;
-        case WM_MOUSEMOVE:
-            Win32::Guarded([this] { control().MouseMove(); });
-            return 0;
-        case WM_LBUTTONDOWN:
-            SetCapture(window);
-            return 0;
-        case WM_LBUTTONUP: {
-            const bool captured = GetCapture() == window;
-            if (captured) {
-                ReleaseCapture();
-            }
-            RECT client {};
-            GetClientRect(window, &client);
-            const POINT point { static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)) };
-            if (captured && PtInRect(&client, point)) {
-                Win32::Guarded([this] { control().Click(); });
-            }
-            return 0;
-        }
         default:
             break;
         }

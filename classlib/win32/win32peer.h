@@ -232,9 +232,11 @@ protected:
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     virtual LRESULT subclassMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void subclass();
-    // Hands a mouse message to the form's hint window; for procedures that answer mouse messages
-    // themselves instead of passing them through commonMessage.
     void relayMouse(UINT message, WPARAM wParam, LPARAM lParam);
+    // The pointer on a window of our own classes: moves reported, a press captured, a release over the
+    // window a click (so dragging off is the way to cancel), all shown to the form's hint window. True
+    // when the message was one of those.
+    bool pointerMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // The logical rectangle put in device pixels of this control's form.
     void placeWindow();
     void setFontColorOf(TColor color);

@@ -1,32 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "tgauge.h"
 
-#include "qtpeer.h"
+#include "qthelpers.h"
 #include "tform.h"
 
 #include <QTest>
 
 namespace {
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget* widget) : QObject(widget)
-    {
-        widget->installEventFilter(this);
-    }
-
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 const QColor WindowColour(0x20, 0x80, 0x40);
 } // namespace

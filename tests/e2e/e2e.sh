@@ -107,6 +107,18 @@ close_window() { # close_window ID TITLE: by its title bar, until it is gone
     fail "window '$2' is still shown"
 }
 
+wait_exit() { # wait_exit WHAT: the program ends, with status 0, soon after WHAT
+    local status=0
+    for _ in $(seq 50); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "$1 did not end the program"
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" = 0 ] || fail "exit status $status after $1"
+}
+
 case "$case_name" in
 window)
     start_clock "2026-12-15 12:00:00"
@@ -117,15 +129,7 @@ window)
     menu "$id" Down Return
     wait_size "$id" 122x104
     menu "$id" Down Right Return
-    for _ in $(seq 50); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "Quit did not end the program"
-    status=0
-    wait "$app_pid" || status=$?
-    app_pid=""
-    [ "$status" = 0 ] || fail "exit status $status"
+    wait_exit "Quit"
     ;;
 bell)
     start_clock "2026-12-15 11:59:45"
@@ -183,15 +187,7 @@ frames)
         kill -0 "$app_pid" 2>/dev/null || fail "closing $title ended the program"
     done
     close_by_title_bar "$id"
-    for _ in $(seq 50); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "closing the main window did not end the program"
-    status=0
-    wait "$app_pid" || status=$?
-    app_pid=""
-    [ "$status" = 0 ] || fail "exit status $status"
+    wait_exit "closing the main window"
     kill "$wm_pid" 2>/dev/null || true
     ;;
 *)

@@ -7,9 +7,31 @@
 #include "tapplication.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 inline QString text(const TControl* control)
 {
