@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The README's picture of the Windows build, at the same fixed instant as scripts/screenshot.sh:
+#   docs/screenshot-windows.png  tavrin.exe under Wine in both display modes, side by side
+# Wine draws the windows' frames itself (they are tool windows), so no window manager is needed.
+# Usage: scripts/screenshot-windows.sh [path/to/tavrin.exe]   (default: the x86_64 build of `make windows`)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tavrin=${1:-build-windows/tavrin-x86_64/tavrin.exe}
+[ -f "$tavrin" ] || { echo "$tavrin is missing: run make windows first" >&2; exit 1; }
+tavrin=$(realpath "$tavrin")
+
+need=""
+for p in wine wine64 xvfb xdotool x11-utils faketime imagemagick fonts-liberation2; do
+    dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
+done
+if [ -n "$need" ]; then
+    # shellcheck disable=SC2086 # one argument per package
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $need
+fi
+
+work=$(mktemp -d)
+pids=()
+# A 64-bit prefix of its own, gone afterwards; the 64-bit loader is named as Debian's wrapper would pick
+# the 32-bit one wherever that is installed.
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+loader=/usr/lib/wine/wine64
+[ -x "$loader" ] || loader=$(command -v wine64 || command -v wine)
+trap 'kill "${pids[@]}" 2>/dev/null || true; wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
+# Away from where the clock opens, so no hint shows in the picture.
+xdotool mousemove 0 0
+background="#c8ccd0"
+
+# Wine keeps the formats of the locale the prefix was made in and updates them when a program starts in
+# another; the program would then read the old ones. So every Wine command here runs in the picture's locale.
+in_locale() { env LC_ALL=en_GB.UTF-8 LANG=en_GB.UTF-8 "$@"; }
+
+echo "making a Wine prefix in $WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+wineserver -p60
+in_locale "$loader" wineboot -i >/dev/null 2>&1
+# winedevice polls game controllers every millisecond unless told not to.
+in_locale "$loader" reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v "Enable SDL" /t REG_DWORD /d 0 /f >/dev/null 2>&1
+# Wine draws the close button's cross with Marlett, which only its fonts package brings. That package
+# would also change the forms' font everywhere (the tests were measured without it), so only Marlett is
+# taken out of it, into this prefix.
+if (cd "$work" && apt-get download fonts-wine >/dev/null 2>&1 && dpkg-deb -x fonts-wine_*.deb fonts); then
+    cp "$work/fonts/usr/share/wine/fonts/marlett.ttf" "$WINEPREFIX/drive_c/windows/Fonts/"
+else
+    echo "fonts-wine could not be fetched: the close buttons show a letter instead of the cross" >&2
+fi
+# Wine's desktop process starts with the first program that needs it, and takes seconds the first time:
+# started here, on the real clock, so the pictures are not held up.
+in_locale "$loader" rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>&1
+
+libfaketime=""
+for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+    [ -e "$candidate" ] && { libfaketime=$candidate; break; }
+done
+[ -n "$libfaketime" ] || { echo "libfaketime missing" >&2; exit 1; }
+
+# The clock library goes into the program's process only: Wine reads the time of day there, and a
+# wineserver on a fake clock would date the prefix's files with it. The zone is UTC: the program's C
+# runtime reads TZ in its own syntax and takes a name like Europe/Zurich for UTC.
+start() { # start: the program at the fixed instant; sets $pid, $main and $started
+    in_locale env TZ=UTC LD_PRELOAD="$libfaketime" \
+        FAKETIME="@2026-12-15 14:24:36" FAKETIME_DONT_FAKE_MONOTONIC=1 "$loader" "$tavrin" >/dev/null 2>&1 &
+    pid=$!
+    started=$(date +%s%N)
+    pids+=("$pid")
+    main=$(find_window "Tavrin 1.0")
+}
+
+stop() {
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+
+find_window() { # find_window TITLE -> id
+    local id=""
+    for _ in $(seq 200); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    [ -n "$id" ] || { echo "window '$1' did not appear" >&2; exit 1; }
+    echo "$id"
+}
+
+geometry() { # geometry ID -> "X Y W H", Wine's frame included
+    xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+# The popup menu is a window of the program without a title, with its corner where the click was.
+menu_shown() { # menu_shown X Y
+    local id
+    for id in $(xdotool search --onlyvisible --class '^tavrin\.exe$' 2>/dev/null); do
+        [ -z "$(xdotool getwindowname "$id" 2>/dev/null)" ] && [ "$(geometry "$id" | cut -d' ' -f1-2)" = "$1 $2" ] &&
+            return 0
+    done
+    return 1
+}
+
+menu() { # menu KEYS...: right-click the main window until its menu shows, then keys in it
+    local x y
+    read -r x y _ _ <<<"$(geometry "$main")"
+    x=$((x + 20)) y=$((y + 30))
+    for _ in $(seq 5); do
+        xdotool mousemove "$x" "$y" click 3
+        for _ in $(seq 20); do
+            if menu_shown "$x" "$y"; then
+                xdotool key "$@"
+                xdotool mousemove 0 0
+                return 0
+            fi
+            sleep 0.1
+        done
+        xdotool key Escape
+    done
+    echo "the menu did not open" >&2
+    exit 1
+}
+
+shoot() { # shoot ID FILE: the window as it stands on the screen, 2.5 s into the program's run
+    local x y w h wait_ms
+    # Both pictures then show the same second.
+    wait_ms=$((2500 - ($(date +%s%N) - started) / 1000000))
+    [ "$wait_ms" -le 0 ] || sleep "$((wait_ms / 1000)).$(printf %03d $((wait_ms % 1000)))"
+    read -r x y w h <<<"$(geometry "$1")"
+    import -window root -crop "${w}x$h+$x+$y" +repage "$2"
+}
+
+mkdir -p docs
+start
+shoot "$main" "$work/digital.png"
+stop
+start
+menu Down Down Return
+for _ in $(seq 50); do
+    [ "$(geometry "$main" | cut -d' ' -f4)" = 208 ] && break
+    sleep 0.1
+done
+[ "$(geometry "$main" | cut -d' ' -f4)" = 208 ] || { echo "the clock did not switch to Digital && Analog" >&2; exit 1; }
+shoot "$main" "$work/analog.png"
+stop
+convert "$work/digital.png" -size 16x1 xc:"$background" "$work/analog.png" -background "$background" \
+    -gravity north +append -bordercolor "$background" -border 12 docs/screenshot-windows.png
+echo "wrote docs/screenshot-windows.png"

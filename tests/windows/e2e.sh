@@ -1,0 +1,704 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# tavrin.exe end to end under Wine, as a user meets it: started at a fixed instant of a fake clock, driven
+# with mouse and keys (xdotool), read back from the screen (screenshots, pixels, tesseract).
+#   e2e.sh setup   <build dir> <i686|x86_64>   a prefix, an X server and openbox, shared by the scenarios
+#   e2e.sh cleanup <build dir> <i686|x86_64>
+#   e2e.sh SCENARIO <build dir> <i686|x86_64>
+# Scenarios, each with one start of the program:
+#   window  the client area, the three lines at 12:00:00, the menu's two columns, both display modes, Quit
+#   bmt     a refused offset: its error box, the clock ticking behind it; then +1 moves the beat
+#   bell    armed through its dialog, the bell opens its file once, at the typed time
+#   about   the home page link opens index.html through the .html class
+# Everything lives in <build dir>/e2e. A failing step says what it saw and leaves the screen there as
+# <scenario>-failure.png; the images OCR read are kept beside it.
+# shellcheck disable=SC2016 # poll's conditions are expanded when it evaluates them
+set -euo pipefail
+
+command=$1
+build=$(cd "$2" && pwd)
+arch=$3
+state=$build/e2e
+prefix=$state/prefix
+log=$state/wine.log
+tavrin=$build/$arch/cross/tavrin/tavrin.exe
+opened=$build/$arch/opened.exe
+
+export WINEPREFIX=$prefix
+export WINEDEBUG=-all
+# Wine keeps the formats of the locale a prefix was made in and rewrites them when a program starts in
+# another, which that program may not see yet: prefix and program share the C locale (12-hour clock).
+export LC_ALL=C LANG=C
+# No Mono or Gecko install prompts, no desktop menu entries.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+# Debian's "wine" wrapper prefers the 32-bit loader once installed, even where the kernel cannot run it.
+case $arch in
+i686) export WINEARCH=win32 loader=/usr/lib/wine/wine ;;
+x86_64) export WINEARCH=win64 loader=/usr/lib/wine/wine64 ;;
+*) echo "unknown architecture: $arch" >&2; exit 2 ;;
+esac
+[ -x "$loader" ] || loader=$(command -v wine)
+export WINELOADER=$loader
+
+scenario=$command
+app_pid=""
+began=$(date +%s%N)
+
+say() { # say TEXT: a progress line, with the seconds since the script began
+    local ms=$((($(date +%s%N) - began) / 1000000))
+    printf '[%d.%02d s] %s\n' $((ms / 1000)) $((ms % 1000 / 10)) "$*"
+}
+
+fail() {
+    echo "FAIL: $scenario: $*" >&2
+    if [ -n "${DISPLAY:-}" ] && import -window root "$state/$scenario-failure.png" 2>/dev/null; then
+        echo "the screen at the failure: $state/$scenario-failure.png" >&2
+    fi
+    if [ -s "$state/$scenario-app.log" ]; then
+        echo "the program's output:" >&2
+        cat "$state/$scenario-app.log" >&2
+    fi
+    exit 1
+}
+set -E
+trap 'fail "command failed (status $?) at line $LINENO: $BASH_COMMAND"' ERR
+
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || fail "$tool is missing (make test-windows installs it)"
+    done
+}
+
+# Polls with a deadline: until CONDITION (a command line, evaluated in the caller's variables) holds.
+poll() { # poll SECONDS CONDITION
+    local poll_deadline=$(($(date +%s%N) + $1 * 1000000000))
+    until eval "$2"; do
+        [ "$(date +%s%N)" -lt "$poll_deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+# Kills what a pid file names, but only while the pid still belongs to that program.
+stop_pidfile() { # stop_pidfile NAME PROGRAM
+    local file=$state/$1.pid pid
+    if [ -s "$file" ]; then
+        pid=$(cat "$file")
+        if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$2" ]; then
+            kill "$pid" 2>/dev/null || true
+        fi
+    fi
+    rm -f "$file"
+}
+
+use_display() {
+    [ -s "$state/display" ] || fail "no X server: run the setup first"
+    DISPLAY=:$(cat "$state/display")
+    export DISPLAY
+}
+
+# --- Screen and windows ------------------------------------------------------------------------------
+
+geometry() { # geometry ID -> "X Y W H" of the X window (Wine's own frame included for its tool windows)
+    xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+find_window() { # find_window TITLE -> id of the visible window with exactly that title, or nothing
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true
+}
+
+wait_window() { # wait_window TITLE -> id
+    local title=$1 id=""
+    poll 10 'id=$(find_window "$title"); [ -n "$id" ]' || fail "window '$title' did not appear"
+    echo "$id"
+}
+
+wait_gone() { # wait_gone TITLE
+    local title=$1
+    poll 10 '[ -z "$(find_window "$title")" ]' || fail "window '$title' is still shown"
+}
+
+# Keys go to the window Wine has activated. Wine may keep the X focus on another window of the program and
+# pass the keys on itself, so the sign is the window's caption in the active colour (grey when inactive).
+caption_colour() { # caption_colour ID -> RRGGBB where client_of looks for the caption
+    local x y w h
+    read -r x y w h <<<"$(geometry "$1")"
+    [ -n "$h" ] || return 0
+    import -window root -crop "1x1+$((x + w - 25))+$((y + 8))" +repage -format '%[hex:p{0,0}]' info: 2>/dev/null || true
+}
+
+is_grey() { # is_grey RRGGBB: no channel far from the others
+    local r=$((16#${1:0:2})) g=$((16#${1:2:2})) b=$((16#${1:4:2}))
+    local hi=$(((r > g ? r : g) > b ? (r > g ? r : g) : b)) lo=$(((r < g ? r : g) < b ? (r < g ? r : g) : b))
+    [ $((hi - lo)) -lt 40 ]
+}
+
+wait_active() { # wait_active ID TITLE
+    local id=$1 colour=""
+    poll 5 'colour=$(caption_colour "$id"); [ -n "$colour" ] && ! is_grey "$colour"' ||
+        fail "'$2' was not activated (its caption is ${colour:-not found})"
+}
+
+grab() { # grab FILE X Y W H: that part of the screen
+    import -window root -crop "$4x$5+$2+$3" +repage "$1"
+}
+
+pixel() { # pixel FILE X Y -> RRGGBB
+    convert "$1" -format "%[hex:p{$2,$3}]" info:
+}
+
+is_dark() { [[ $1 =~ ^[0-3][0-9A-F][0-3][0-9A-F][0-3][0-9A-F]$ ]]; }
+is_light() { [[ $1 =~ ^[C-F][0-9A-F][C-F][0-9A-F][C-F][0-9A-F]$ ]]; }
+is_red() { [[ $1 =~ ^[C-F][0-9A-F][0-3][0-9A-F][0-3][0-9A-F]$ ]]; }
+
+# The client area of a window Wine frames itself (the forms are tool windows: Wine draws their border
+# and small caption, the window manager adds nothing), measured on the screen: the caption bar is one
+# solid colour and spans the client's width between two equal side borders; below it Wine draws a line
+# of the face colour, then the client starts; the bottom border is as wide as the side ones.
+client_of() { # client_of ID -> "X Y W H" of the client area on the screen, or nothing while unreadable
+    local x y w h
+    read -r x y w h <<<"$(geometry "$1")"
+    [ -n "$h" ] && [ "$w" -gt 40 ] || return 0
+    import -window root -crop "${w}x30+$x+$y" +repage -depth 8 txt:- 2>/dev/null | awk -v w="$w" -v h="$h" -v x0="$x" -v y0="$y" '
+        NR > 1 { split($1, at, /[,:]/); p[at[1] "," at[2]] = $3 }
+        END {
+            probe = w - 25; c = p[probe ",8"]
+            for (y = 0; y < 30 && p[probe "," y] != c; y++) {}
+            top = y
+            for (; y < 30 && p[probe "," y] == c; y++) {}
+            bottom = y - 1
+            for (x = 0; x < w && p[x "," top] != c; x++) {}
+            left = x
+            for (x = w - 1; x >= 0 && p[x "," top] != c; x--) {}
+            right = w - 1 - x
+            if (top < 1 || bottom - top < 8 || left < 1 || left != right) exit
+            print x0 + left, y0 + bottom + 2, w - left - right, h - bottom - 2 - right
+        }'
+}
+
+wait_client() { # wait_client ID -> "X Y W H"
+    local id=$1 client=""
+    poll 10 'client=$(client_of "$id"); [ -n "$client" ]' || fail "no caption found on window $id"
+    echo "$client"
+}
+
+# --- OCR -----------------------------------------------------------------------------------------------
+
+# Wine draws the forms' 8-point text unsmoothed, 11 pixels high; tesseract misreads such glyphs (close-set
+# zeros above all) unless they are blown up with hard pixel edges, rounded by a blur and cut back to
+# black and white. The clock's lines use few letters; allowing only those keeps "500" from reading "SOO"
+# (and drops the blanks). A few neighbouring recipes are tried in turn; none turns one number into another.
+clock_chars=0123456789:@/ADIMPTadeimnrt
+# shellcheck disable=SC2034 # ocr takes the recipes by name
+clock_recipes=("-filter point -resize 800% -blur 0x3.5 -threshold 55%"
+               "-filter point -resize 900% -blur 0x4 -threshold 55%"
+               "-filter point -resize 700% -blur 0x3.5 -threshold 55%")
+# Message boxes draw smoothed text in a larger font.
+# shellcheck disable=SC2034 # ocr takes the recipes by name
+box_recipes=("-resize 400%" "-resize 800% -threshold 50%")
+
+# The first recipe mostly reads right; the others go to tesseract together when it does not, as loading
+# its model costs more than reading a line.
+ocr() { # ocr KIND FILE FIRST LAST -> one line per recipe FIRST..LAST (from 0): what it read, blanks squeezed
+    local kind=$1 file=$2 n options=(--psm 6)
+    local -n recipes=${kind}_recipes
+    [ "$kind" = clock ] && options=(--psm 7 -c "tessedit_char_whitelist=$clock_chars")
+    for n in $(seq "$3" "$4"); do
+        # shellcheck disable=SC2086 # the recipe's options are meant to split
+        convert "$file" -colorspace Gray ${recipes[n]} -bordercolor white -border 30 "${file%.png}.ocr$n.png"
+        echo "${file%.png}.ocr$n.png"
+    done >"${file%.png}.list"
+    # Pages come out apart by form feeds.
+    OMP_THREAD_LIMIT=1 tesseract "${file%.png}.list" - "${options[@]}" 2>/dev/null |
+        tr '\n\f' ' \n' | sed 's/  */ /g; s/^ //; s/ $//'
+    echo
+}
+
+# Reads a part of the screen until a recipe's text satisfies CONDITION, a command line that sees the
+# text, blanks removed, as $text; prints what was read. Gives up after SECONDS, showing every reading.
+read_screen() { # read_screen NAME KIND CONDITION X Y W H [SECONDS]
+    local name=$1 kind=$2 condition=$3 image=$state/$scenario-$1.png line text reads="" first last
+    local -n all=${kind}_recipes
+    local deadline=$(($(date +%s) + ${8:-10}))
+    while :; do
+        grab "$image" "$4" "$5" "$6" "$7"
+        for first in 0 1; do
+            last=$((first ? ${#all[@]} - 1 : 0))
+            while IFS= read -r line; do
+                [ -n "$line" ] || continue
+                # shellcheck disable=SC2034 # the condition reads it
+                text=${line// /}
+                if eval "$condition"; then
+                    say "read $name: $line"
+                    return 0
+                fi
+                reads+="[$line]"$'\n'
+            done < <(ocr "$kind" "$image" "$first" "$last")
+        done
+        [ "$(date +%s)" -lt "$deadline" ] ||
+            fail "$name: expected $condition; OCR read: $(sort -u <<<"$reads" | tr -d '\n') (image $image)"
+    done
+}
+
+# --- The program -----------------------------------------------------------------------------------------
+
+libfaketime=""
+for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+    [ -e "$candidate" ] && { libfaketime=$candidate; break; }
+done
+
+# The wineserver, the prefix's services and Wine's desktop process must be up before the program starts:
+# started by the program, they would inherit its fake clock and its output files. The set-up leaves them
+# running for ten minutes; a scenario run alone after that starts them again.
+ensure_server() {
+    local status=0
+    wineserver -p60 >>"$log" 2>&1 </dev/null || status=$?
+    if [ "$status" = 0 ]; then
+        "$loader" rundll32.exe user32.dll,GetDesktopWindow >>"$log" 2>&1 </dev/null || true
+    fi
+}
+
+# The fake clock is preloaded into the program's own process only (directly, not through the faketime
+# wrapper, which would keep the program as its child). Wine reads the time of day in the process itself,
+# so that is all it takes; the wineserver and the prefix's services keep the real clock, and the timers
+# they run are relative, so the program's one-second ticks go on as usual.
+start_clock() { # start_clock "YYYY-MM-DD hh:mm:ss" (UTC; the program's zone too): sets $app_pid, $main
+    ensure_server
+    start_fake=$(date -u -d "$1" +%s)
+    start_real=$(date +%s%N)
+    env TZ=UTC LANG=C LC_ALL=C LD_PRELOAD="$libfaketime" FAKETIME="@$1" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+        "$loader" "$tavrin" >"$state/$scenario-app.log" 2>&1 </dev/null &
+    app_pid=$!
+    main=$(wait_window "Tavrin 1.0")
+    # The window stays where it is; only its height changes with the display mode.
+    main_client=$(wait_client "$main")
+    say "started at $1: window $main"
+}
+
+fake_now() { # fake_now -> the program's clock in whole seconds since the epoch, give or take its start-up
+    echo $((start_fake + ($(date +%s%N) - start_real) / 1000000000))
+}
+
+stop_clock() {
+    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    app_pid=""
+}
+
+# The main window's lines, at their designed places in its client area (the clock's form is not scaled:
+# its client is 122 x 77 as designed). The time line stops short of the bell's red dot.
+line_of() { # line_of N -> "X Y W H" of line N (1 time, 2 Internet Time, 3 date)
+    local x y
+    read -r x y _ _ <<<"$main_client"
+    case $1 in
+    1) echo "$x" $((y + 5)) 100 19 ;;
+    2) echo "$x" $((y + 29)) 122 19 ;;
+    3) echo "$x" $((y + 53)) 122 19 ;;
+    esac
+}
+
+read_line() { # read_line N NAME CONDITION
+    local geometry
+    geometry=$(line_of "$1")
+    read -ra geometry <<<"$geometry"
+    read_screen "$2" clock "$3" "${geometry[@]}"
+}
+
+# The time line ("h:mm:ss AM/PM" in the C locale) shows the program's clock: a second or two behind the
+# estimate at most (the reading takes time), never ahead of it by more than its start-up.
+clock_near() { # clock_near TEXT
+    [[ $1 =~ ^([0-9]{1,2}):([0-9]{2}):([0-9]{2})([AP])M$ ]] || return 1
+    local hour=$((10#${BASH_REMATCH[1]} % 12)) shown now
+    [ "${BASH_REMATCH[4]}" = P ] && hour=$((hour + 12))
+    shown=$((hour * 3600 + 10#${BASH_REMATCH[2]} * 60 + 10#${BASH_REMATCH[3]}))
+    now=$(($(fake_now) % 86400))
+    [ "$shown" -ge $((now - 3)) ] && [ "$shown" -le $((now + 1)) ]
+}
+
+# Waits until the time line has been redrawn with a new text COUNT times.
+wait_ticks() { # wait_ticks COUNT
+    local geometry last now changes=0
+    geometry=$(line_of 1)
+    read -ra geometry <<<"$geometry"
+    last=$(import -window root -crop "${geometry[2]}x${geometry[3]}+${geometry[0]}+${geometry[1]}" rgb:- | md5sum)
+    local deadline=$(($(date +%s) + $1 + 3))
+    while [ "$changes" -lt "$1" ]; do
+        [ "$(date +%s)" -lt "$deadline" ] || fail "the time line changed $changes times in $(($1 + 3)) s, expected $1"
+        sleep 0.05
+        now=$(import -window root -crop "${geometry[2]}x${geometry[3]}+${geometry[0]}+${geometry[1]}" rgb:- | md5sum)
+        [ "$now" = "$last" ] || changes=$((changes + 1))
+        last=$now
+    done
+}
+
+menu_window() { # menu_window X Y -> id of the open popup menu with its corner at X,Y, or nothing
+    local id
+    for id in $(xdotool search --onlyvisible --class '^tavrin\.exe$' 2>/dev/null); do
+        [ -z "$(xdotool getwindowname "$id" 2>/dev/null)" ] || continue
+        read -r wx wy _ _ <<<"$(geometry "$id")"
+        [ "$wx $wy" = "$1 $2" ] && { echo "$id"; return 0; }
+    done
+    return 0
+}
+
+open_menu() { # open_menu -> id of the menu opened by a right click on the main window
+    local x y id=""
+    read -r x y _ _ <<<"$(geometry "$main")"
+    x=$((x + 60)) y=$((y + 40))
+    # A click that came before the window took input is lost: clicked again.
+    for _ in 1 2 3; do
+        xdotool mousemove "$x" "$y" click 3
+        if poll 2 'id=$(menu_window "$x" "$y"); [ -n "$id" ]'; then
+            echo "$id"
+            return 0
+        fi
+        xdotool key Escape
+    done
+    fail "the menu did not open"
+}
+
+menu() { # menu KEYS...: the main window's menu, then keys in it
+    open_menu >/dev/null
+    xdotool key "$@"
+    # Away from every window, so no hint covers what is read next.
+    xdotool mousemove 0 0
+}
+
+click_client() { # click_client ID X Y SCALE_PERCENT: a point of the design in the client area
+    local cx cy client
+    client=$(wait_client "$1")
+    read -r cx cy _ _ <<<"$client"
+    xdotool mousemove $((cx + $2 * $4 / 100)) $((cy + $3 * $4 / 100)) click 1
+}
+
+# The launcher puts a blank after the document when it has no parameters to add; that blank is dropped.
+opened_lines() { # opened_lines LOG -> the lines the recorder wrote, without line-end carriage returns
+    if [ -f "$1" ]; then
+        sed 's/\r$//; s/ *$//' "$1"
+    fi
+}
+
+# --- Scenarios -------------------------------------------------------------------------------------------
+
+scenario_window() {
+    start_clock "2026-12-15 12:00:00"
+    local x y w h client
+    client=$(wait_client "$main")
+    read -r x y w h <<<"$client"
+    [ "$w x $h" = "122 x 77" ] || fail "client area ${w} x ${h}, expected 122 x 77"
+    say "client area 122 x 77 at $x,$y"
+    read_line 2 beat '[ "$text" = InternetTime@500 ]'
+    read_line 1 time 'clock_near "$text"'
+    read_line 3 date '[ "$text" = Date:12/15/2026 ]'
+
+    # The menu: Quit alone in a second column, behind a vertical line.
+    local menu_id image=$state/window-menu.png columns="" problem=""
+    menu_id=$(open_menu)
+    read -r x y w h <<<"$(geometry "$menu_id")"
+    # Read again while the menu may still be drawing.
+    poll 5 'grab "$image" "$x" "$y" "$w" "$h"; columns=$(menu_columns "$image"); problem=$(menu_problem "$columns"); [ -z "$problem" ]' ||
+        fail "menu: $problem ($columns; image $image)"
+    say "menu ${w} x ${h}: $columns"
+    xdotool key Escape
+    poll 5 '[ -z "$(menu_window "$x" "$y")" ]' || fail "Escape did not close the menu"
+
+    # Digital && Analog: the window grows to its designed outer height and shows the dial, half full at
+    # beat 500: dark from the top clockwise down to the bottom, light on the left.
+    menu Down Down Return
+    poll 5 '[ "$(geometry "$main" | cut -d" " -f4)" = 208 ]' ||
+        fail "Digital && Analog: window is $(geometry "$main"), expected 208 high"
+    client=$(wait_client "$main")
+    read -r x y w h <<<"$client"
+    local dial=$state/window-dial.png right left
+    poll 5 'grab "$dial" "$x" "$y" "$w" "$h"; right=$(pixel "$dial" 72 126); left=$(pixel "$dial" 48 126); is_dark "$right" && is_light "$left"' ||
+        fail "Digital && Analog: no half-full dial (right of its centre $right, left $left; image $dial)"
+    say "Digital && Analog: 122 x $h client, dial right $right, left $left"
+
+    menu Down Return
+    poll 5 '[ "$(geometry "$main" | cut -d" " -f4)" = 104 ]' ||
+        fail "Digital: window is $(geometry "$main"), expected 104 high"
+    read_line 2 beat-digital '[[ $text =~ ^InternetTime@50[01]$ ]]'
+
+    # Quit: the program ends, with exit status 0.
+    menu Down Right Return
+    poll 10 '! kill -0 "$app_pid" 2>/dev/null' || fail "Quit did not end the program"
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" = 0 ] || fail "exit status $status after Quit"
+    say "Quit: exit status 0"
+}
+
+# Where OCR found the menu's words and where its vertical line runs, in menu pixels:
+# "QUIT_LEFT QUIT_TOP OTHERS_RIGHT OTHERS_TOP LINE_X OTHER,WORDS" (-1 for what is missing).
+menu_columns() { # menu_columns FILE
+    local scale=8 border=30 line
+    # A column unlike the menu's background (its commonest colour) nearly all the way down, inside the border.
+    line=$(convert "$1" -depth 8 txt:- | awk '
+        NR == 1 { split($0, size, /[:,]/); w = size[2] + 0; h = size[3] + 0 }
+        NR > 1 { split($1, at, /[,:]/); count[$3]++; px[at[1], at[2]] = $3 }
+        END {
+            for (c in count) if (count[c] > best) { best = count[c]; bg = c }
+            for (x = 3; x < w - 3; x++) { n = 0; for (y = 0; y < h; y++) if (px[x, y] != bg) n++; if (n >= h - 6) { print x; exit } }
+            print -1
+        }')
+    convert "$1" -colorspace Gray -resize ${scale}00% -threshold 50% -bordercolor white -border $border png:- |
+        OMP_THREAD_LIMIT=1 tesseract - - --psm 11 tsv 2>/dev/null | awk -F'\t' -v s=$scale -v b=$border -v line="$line" '
+        NR > 1 && $11 > 0 && $12 ~ /[A-Za-z][A-Za-z]/ {
+            left = ($7 - b) / s; top = ($8 - b) / s; right = ($7 + $9 - b) / s
+            if (tolower($12) ~ /^quit/) { ql = left; qt = top; quit = 1; next }
+            words = words (n++ ? "," : "") $12; if (right > or) or = right; if (n == 1 || top < ot) ot = top
+        }
+        END { if (!quit) { ql = -1; qt = -1 } if (!n) { or = -1; ot = -1 } printf "%d %d %d %d %d %s\n", ql, qt, or, ot, line, words }'
+}
+
+menu_problem() { # menu_problem COLUMNS -> what is wrong with the menu's columns, or nothing
+    local quit_left quit_top right top line words item
+    read -r quit_left quit_top right top line words <<<"$1"
+    [ "$quit_left" -ge 0 ] || { echo "OCR found no Quit"; return; }
+    # Each item of the first column by at least one of its words (OCR may garble one).
+    for item in "Digital" "Analog" "About" "Time|Option|BMT" "Bell"; do
+        [[ ,$words, =~ ,($item), ]] || { echo "OCR found no ${item//|/ or } in the first column"; return; }
+    done
+    [ "$quit_left" -gt "$right" ] || { echo "Quit is not right of the other items"; return; }
+    [ $((quit_top - top)) -le 3 ] && [ $((top - quit_top)) -le 3 ] || { echo "Quit does not head its column"; return; }
+    [ "$line" -gt "$right" ] && [ "$line" -lt "$quit_left" ] || echo "no vertical line between the columns"
+}
+
+scenario_bmt() {
+    start_clock "2026-12-15 12:00:00"
+    read_line 2 beat '[ "$text" = InternetTime@500 ]'
+    menu Down Down Down Down Return
+    local bmt box x y w h
+    bmt=$(wait_window BMT)
+    wait_active "$bmt" BMT
+    # The field shows "0", selected: typing replaces it.
+    xdotool type abc
+    xdotool key Return
+
+    # The box: captioned "Tavrin" (framed by the window manager), a stop icon, the message.
+    box=$(wait_window Tavrin)
+    read -r x y w h <<<"$(geometry "$box")"
+    # The umlaut may be misread.
+    read_screen box-text box '[[ $text =~ abc.*istkein.*Integerwert ]]' "$x" "$y" "$w" "$h"
+    local icon=$state/bmt-box.png reds
+    grab "$icon" "$x" "$y" $((w / 4)) "$h"
+    reds=$(convert "$icon" -depth 8 txt:- | awk 'NR > 1 { gsub(/[()]/, "", $2); split($2, c, ","); if (c[1] > 180 && c[2] < 80 && c[3] < 80) n++ } END { print n + 0 }')
+    [ "$reds" -ge 40 ] || fail "no stop icon at the box's left ($reds red pixels; image $icon)"
+    # The clock goes on behind the box, every second.
+    read_line 1 time-behind-box 'clock_near "$text"'
+    wait_ticks 2
+    read_line 1 time-behind-box-later 'clock_near "$text"'
+    [ -n "$(find_window Tavrin)" ] || fail "the box closed by itself"
+    say "the box shows, the clock ticks behind it"
+
+    # OK closes the box; the refused text left the offset as it was.
+    xdotool key Return
+    wait_gone Tavrin
+    read_line 2 beat-unchanged '[ "$text" = InternetTime@500 ]'
+
+    # The field still holds "abc": a click into it, the whole text replaced by "+1", Enter.
+    click_client "$bmt" 30 58 "$(bmt_scale)"
+    wait_active "$bmt" BMT
+    xdotool key Home shift+End
+    xdotool type +1
+    xdotool key Return
+    wait_gone BMT
+    read_line 2 beat-offset '[ "$text" = InternetTime@541 ]'
+}
+
+bmt_scale() { # the BMT window's layout grows with the font; its client is 144 wide as designed
+    local client w
+    client=$(wait_client "$(find_window BMT)")
+    read -r _ _ w _ <<<"$client"
+    echo $((w * 100 / 144))
+}
+
+scenario_bell() {
+    start_clock "2026-12-15 12:00:00"
+    local x y client
+    client=$(wait_client "$main")
+    read -r x y _ _ <<<"$client"
+    menu Down Down Down Down Down Return
+    local bell log_win='C:\tavrin\out\bell.log' log=$prefix/drive_c/tavrin/out/bell.log
+    rm -f "$log"
+    bell=$(wait_window Bell)
+    wait_active "$bell" Bell
+    # A few seconds ahead of the program's clock, enough for the typing below.
+    local ring ring_text
+    ring=$(($(fake_now) + 5))
+    ring_text=$(date -u -d "@$ring" +%H:%M:%S)
+    say "bell set for $ring_text"
+    # The time field takes digits only; then the clock radio button, the checked "off", up to "on"; the file.
+    xdotool type "${ring_text//:/}"
+    xdotool key Tab Tab Tab Up Tab
+    xdotool type 'C:\tavrin\docs\wake up.mp3'
+    xdotool key Return
+    wait_gone Bell
+
+    # Armed: the red dot at the top right of the clock, and nothing opened yet.
+    local dot=$state/bell-dot.png
+    poll 3 'grab "$dot" $((x + 113)) $((y + 7)) 1 1; is_red "$(pixel "$dot" 0 0)"' ||
+        fail "no red dot after the bell was armed (image $dot)"
+    [ "$(fake_now)" -lt "$ring" ] || fail "the typing took too long: the bell time has passed"
+    [ ! -s "$log" ] || fail "opened before its time: $(opened_lines "$log")"
+
+    poll $((ring - $(fake_now) + 10)) '[ -s "$log" ]' || fail "the bell did not ring by $ring_text"
+    local rang=$(($(fake_now)))
+    [ "$rang" -ge $((ring - 1)) ] || fail "rang about $((ring - rang)) s before $ring_text"
+    say "rang at about $(date -u -d "@$rang" +%H:%M:%S)"
+    # Disarmed: the dot goes with the next tick; two more ticks, and still only the one call.
+    poll 3 'grab "$dot" $((x + 113)) $((y + 7)) 1 1; ! is_red "$(pixel "$dot" 0 0)"' ||
+        fail "the red dot stayed after the bell rang"
+    wait_ticks 2
+    local calls
+    calls=$(opened_lines "$log")
+    say "opened: $calls"
+    [ "$(wc -l <<<"$calls")" = 1 ] || fail "opened $(wc -l <<<"$calls") times, expected once: $calls"
+    [ "$calls" = "\"C:\\tavrin\\opened.exe\" $log_win \"C:\\tavrin\\docs\\wake up.mp3\"" ] ||
+        fail "opened with the wrong command line: $calls"
+}
+
+scenario_about() {
+    start_clock "2026-12-15 12:00:00"
+    local about log=$prefix/drive_c/tavrin/out/page.log
+    rm -f "$log"
+    menu Down Down Down Return
+    about=$(wait_window "About Tavrin 1.0")
+    wait_active "$about" "About Tavrin 1.0"
+    # The home page link; the window's designed outer width is 457, and its layout grows with the font.
+    local w
+    read -r _ _ w _ <<<"$(geometry "$about")"
+    click_client "$about" 150 94 $((w * 100 / 457))
+    poll 10 '[ -s "$log" ]' || fail "the home page link opened nothing"
+    wait_ticks 1
+    local calls
+    calls=$(opened_lines "$log")
+    say "opened: $calls"
+    [ "$(wc -l <<<"$calls")" = 1 ] || fail "opened $(wc -l <<<"$calls") times, expected once: $calls"
+    [ "$calls" = "\"C:\\tavrin\\opened.exe\" C:\\tavrin\\out\\page.log \"https://tavrin.example.org/index.html\"" ] ||
+        fail "opened with the wrong command line: $calls"
+}
+
+# --- Set-up and clean-up ---------------------------------------------------------------------------------
+
+# The programs behind the two document classes the scenarios open: each call appends its command line.
+registry() {
+    cat <<'REG'
+REGEDIT4
+
+[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Services\winebus]
+"Enable SDL"=dword:00000000
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.mp3]
+@="Tavrin.Sound"
+
+[HKEY_LOCAL_MACHINE\Software\Classes\Tavrin.Sound\Shell\open\Command]
+@="\"C:\\tavrin\\opened.exe\" C:\\tavrin\\out\\bell.log \"%1\""
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.html]
+@="Tavrin.Page"
+
+[HKEY_LOCAL_MACHINE\Software\Classes\Tavrin.Page\Shell\open\Command]
+@="\"C:\\tavrin\\opened.exe\" C:\\tavrin\\out\\page.log \"%1\""
+REG
+}
+
+setup() {
+    require_tools Xvfb openbox xdotool xwininfo xprop import convert tesseract wineserver
+    [ -n "$libfaketime" ] || fail "libfaketime is missing (make test-windows installs it)"
+    [ -f "$tavrin" ] && [ -f "$opened" ] || fail "build first: $tavrin and $opened are missing"
+    mkdir -p "$state"
+    stop_pidfile keeper timeout
+    wineserver -k >/dev/null 2>&1 || true
+    stop_pidfile openbox openbox
+    stop_pidfile xvfb Xvfb
+    rm -rf "$state"
+    mkdir -p "$state"
+    : >"$log"
+
+    # An X server of its own; it writes its display number once it accepts clients.
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$state/display" \
+        </dev/null >>"$log" 2>&1 &
+    echo $! >"$state/xvfb.pid"
+    poll 10 '[ -s "$state/display" ]' || fail "Xvfb did not start; see $log"
+    use_display
+    # With a window manager Wine closes windows at once (without one it waits about 2 s on each) and
+    # message boxes get their caption.
+    setsid openbox </dev/null >>"$log" 2>&1 &
+    echo $! >"$state/openbox.pid"
+    poll 10 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+        fail "openbox did not start; see $log"
+
+    mkdir -p "$prefix"
+    # Wine's own output goes to the log only; a failing step ends the subshell (which is why it is not
+    # tested with || : that would switch set -e off inside).
+    local status=0
+    trap - ERR
+    set +e
+    (
+        set -e
+        wineserver -p60
+        "$loader" wineboot -i
+        local files=$prefix/drive_c/tavrin
+        mkdir -p "$files/out" "$files/docs"
+        cp "$opened" "$files/opened.exe"
+        : >"$files/docs/wake up.mp3"
+        registry >"$files/e2e.reg"
+        "$loader" regedit /S 'C:\tavrin\e2e.reg'
+        # The services read the controller setting when they start: once more, on the real clock.
+        wineserver -k
+        wineserver -p60
+        "$loader" reg query 'HKLM\Software\Classes\Tavrin.Page\Shell\open\Command'
+    ) >>"$log" 2>&1 </dev/null
+    status=$?
+    set -e
+    trap 'fail "command failed (status $?) at line $LINENO: $BASH_COMMAND"' ERR
+    [ "$status" = 0 ] || fail "prefix setup failed ($status); Wine's messages are in $log: $(tail -n 5 "$log")"
+    # A program waiting on a pipe keeps Wine's desktop process (explorer) up between the scenarios: the
+    # clock then starts in half a second instead of one and a half. It gives up after ten minutes, so a
+    # run that never reaches the clean-up leaves no wineserver behind for long.
+    mkfifo "$state/keeper.fifo"
+    setsid timeout 600 "$loader" cmd.exe <>"$state/keeper.fifo" >>"$log" 2>&1 &
+    echo $! >"$state/keeper.pid"
+    # The desktop process starts with the first program that needs it, and inherits its environment:
+    # started here, it keeps the real clock.
+    "$loader" rundll32.exe user32.dll,GetDesktopWindow >>"$log" 2>&1 </dev/null
+    say "prefix ready: $prefix ($WINEARCH) on display $DISPLAY with openbox"
+}
+
+cleanup() {
+    stop_pidfile keeper timeout
+    wineserver -k >/dev/null 2>&1 || true
+    stop_pidfile openbox openbox
+    stop_pidfile xvfb Xvfb
+    rm -f "$state/display"
+}
+
+on_exit() {
+    stop_clock
+}
+
+case $command in
+setup) setup ;;
+cleanup) cleanup ;;
+window | bmt | bell | about)
+    trap on_exit EXIT
+    use_display
+    rm -f "$state/$scenario"-*
+    [ -n "$libfaketime" ] || fail "libfaketime is missing"
+    # Away from the screen's centre, where the dialogs open.
+    xdotool mousemove 0 0
+    "scenario_$command"
+    stop_clock
+    say "PASS: $command"
+    ;;
+*)
+    echo "unknown command: $command" >&2
+    exit 2
+    ;;
+esac
