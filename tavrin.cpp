@@ -12,7 +12,7 @@ int main(int argc, char* argv[])
     TApplication application;
     application.Initialize(argc, argv);
     application.SetTitle("Tavrin");
-    application.CreateForm(Form1, DefaultTimeSource(), DefaultExecPlatform());
+    application.CreateForm(Form1, SystemClock(), DefaultExecPlatform());
     application.CreateForm(Form2);
     application.CreateForm(Form3, DefaultExecPlatform());
     application.CreateForm(Form4);

@@ -5,6 +5,7 @@
 // Only the portable classes and the backends include this header; the windows never do.
 #pragma once
 
+#include "clock.h"
 #include "executil.h"
 #include "formatsettings.h"
 #include "graphics.h"
@@ -145,6 +146,8 @@ TWnd ApplicationHandle();
 // Stop icon, one OK button, the program's windows disabled until it is closed; timers run on behind it.
 void ShowErrorBox(const std::string& caption, const std::string& message);
 void Beep();
+// Local time as the platform keeps it.
+TimeSource& SystemClock();
 std::u32string ClipboardText();
 void SetClipboardText(const std::u32string& text);
 TFormatSettings ReadFormatSettings();

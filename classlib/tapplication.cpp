@@ -136,6 +136,11 @@ std::string ToSystemAnsi(const std::string& utf8)
     return Backend::ToSystemAnsi(utf8);
 }
 
+TimeSource& SystemClock()
+{
+    return Backend::SystemClock();
+}
+
 std::string FitErrorText(const std::string& message, int maxWidth, const std::function<int(const std::string&)>& width)
 {
     constexpr int MaxLines = 10;

@@ -87,3 +87,7 @@ extern TApplication* Application;
 
 // The system's 8-bit text for a UTF-8 one: what the launcher hands to the platform's ANSI calls.
 std::string ToSystemAnsi(const std::string& utf8);
+
+class TimeSource;
+// The local time as the platform keeps it, for the program's clock.
+TimeSource& SystemClock();

@@ -185,6 +185,29 @@ std::string TMaskEdit::EditText() const
     return IsMasked() ? U32ToUtf8(m_engine.displayText()) : TEdit::Text();
 }
 
+std::string TMaskEdit::WidestText() const
+{
+    if (!IsMasked()) {
+        return TEdit::Text();
+    }
+    std::u32string widest = m_engine.displayText();
+    for (int position = 0; position < m_engine.size() && position < static_cast<int>(widest.size()); ++position) {
+        switch (m_engine.kind(position)) {
+        case MaskEngine::Kind::Literal:
+            break;
+        case MaskEngine::Kind::Digit:
+        case MaskEngine::Kind::DigitOrSign:
+            // Digits share one width in almost every font, and 0 is as wide as any.
+            widest[static_cast<std::size_t>(position)] = U'0';
+            break;
+        default:
+            widest[static_cast<std::size_t>(position)] = U'W';
+            break;
+        }
+    }
+    return U32ToUtf8(widest);
+}
+
 bool TMaskEdit::Modified() const
 {
     return m_modified;

@@ -39,6 +39,9 @@ public:
     void SetText(const std::string& text) override;
     // What the field shows: the blank character in unfilled positions.
     std::string EditText() const;
+    // The field as wide as it can get: every position filled with the widest character it takes. The
+    // box must hold this, not only what it shows now.
+    std::string WidestText() const;
     // Whether the user changed the field since it was entered.
     bool Modified() const;
     // Raises EDBEditError, with the cursor placed on it, when a required position is unfilled.

@@ -295,6 +295,12 @@ void Beep()
     QApplication::beep();
 }
 
+TimeSource& SystemClock()
+{
+    // The C library's local time is the system's here.
+    return DefaultTimeSource();
+}
+
 std::u32string ClipboardText()
 {
     return QGuiApplication::clipboard()->text().toStdU32String();

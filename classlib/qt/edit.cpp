@@ -6,6 +6,7 @@
 #include "unicode.h"
 
 #include <QAction>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -19,6 +20,7 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <algorithm>
 
 namespace {
 
@@ -279,7 +281,10 @@ public:
         const QMargins margins = edit()->textMargins();
         // The line edit keeps two pixels of its own on each side, and a pixel for the cursor.
         const int chrome = 2 * frame + margins.left() + margins.right() + 2 * 2 + 1;
-        return { edit()->fontMetrics().horizontalAdvance(edit()->text()) + chrome, 0 };
+        const QFontMetrics metrics = edit()->fontMetrics();
+        const int text = std::max(metrics.horizontalAdvance(edit()->text()),
+                                  metrics.horizontalAdvance(QString::fromStdString(masked->WidestText())));
+        return { text + chrome, 0 };
     }
 };
 

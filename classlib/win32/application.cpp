@@ -323,6 +323,10 @@ void Win32Window::Command(WORD /*code*/)
 {
 }
 
+void Win32Window::DrawItem(const DRAWITEMSTRUCT& /*item*/)
+{
+}
+
 HBRUSH Win32Window::ControlColor(HDC dc, UINT message)
 {
     const int background = message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE;
@@ -355,6 +359,15 @@ bool Win32Window::RouteChildMessage(UINT message, WPARAM wParam, LPARAM lParam, 
             return true;
         }
         return false;
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (Win32Window* child = item ? FromHandle(item->hwndItem) : nullptr) {
+            child->DrawItem(*item);
+            result = TRUE;
+            return true;
+        }
+        return false;
+    }
     default:
         return false;
     }
@@ -689,13 +702,39 @@ void ShowErrorBox(const std::string& caption, const std::string& message)
     }
     ReleaseDC(nullptr, dc);
     // Task-modal without an owner: every window of the program is disabled while the box is open, and
-    // its message loop keeps dispatching the timers, so the clock ticks on behind it.
+    // its message loop keeps dispatching the timers, so the clock ticks on behind it. Without an owner
+    // nothing takes the activation back when it closes: the window the user was in does.
+    const HWND active = GetActiveWindow();
     MessageBoxW(nullptr, Win32::Wide(shown).c_str(), Win32::Wide(caption).c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+    if (active && IsWindow(active) && IsWindowVisible(active)) {
+        SetActiveWindow(active);
+    }
 }
 
 void Beep()
 {
     MessageBeep(MB_OK);
+}
+
+TimeSource& SystemClock()
+{
+    // Asked of the system, not of the C runtime: that one reads a TZ variable in its own form, and takes
+    // one in another (as Wine hands down from Linux) for UTC.
+    class LocalClock final : public TimeSource
+    {
+    public:
+        LocalDateTime now() const override
+        {
+            SYSTEMTIME time;
+            GetLocalTime(&time);
+            // A leap second shows as the last ordinary one.
+            return { time.wYear,        time.wMonth,  time.wDay,
+                     time.wHour,        time.wMinute, std::min<int>(time.wSecond, 59),
+                     time.wMilliseconds };
+        }
+    };
+    static LocalClock clock;
+    return clock;
 }
 
 std::u32string ClipboardText()

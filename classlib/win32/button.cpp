@@ -88,7 +88,9 @@ class Win32BitBtnPeer final : public Win32Peer<ButtonPeer>
 public:
     explicit Win32BitBtnPeer(TBitBtn& button) : Win32Peer(button)
     {
-        attach(CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_CLIPSIBLINGS | BS_PUSHBUTTON, 0, 0, 0, 0,
+        // Drawn by us: the system's own push button shows a picture or a caption, never both side by side
+        // (only the themed controls do, and the program does without them).
+        attach(CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_CLIPSIBLINGS | BS_OWNERDRAW, 0, 0, 0, 0,
                                Win32Handle(button.Parent()), nullptr, Win32::Instance(), nullptr));
         subclass();
         updateGlyph();
@@ -106,6 +108,7 @@ public:
     {
         EnableWindow(hwnd(), enabled);
         updateGlyph();
+        InvalidateRect(hwnd(), nullptr, FALSE);
     }
 
     void SetChecked(bool /*checked*/) override
@@ -114,8 +117,50 @@ public:
 
     void SetDefault(bool isDefault) override
     {
-        // Only the look: Enter is the window's, which clicks its default button wherever the focus is.
-        SendMessageW(hwnd(), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+        // Only the look, a dark outline: Enter is the window's, which clicks its default button wherever
+        // the focus is.
+        m_default = isDefault;
+        InvalidateRect(hwnd(), nullptr, FALSE);
+    }
+
+    void DrawItem(const DRAWITEMSTRUCT& item) override
+    {
+        const HDC dc = item.hDC;
+        RECT rect = item.rcItem;
+        const bool pushed = (item.itemState & ODS_SELECTED) != 0;
+        const bool enabled = (item.itemState & ODS_DISABLED) == 0;
+        if (m_default) {
+            FrameRect(dc, &rect, GetSysColorBrush(COLOR_WINDOWFRAME));
+            InflateRect(&rect, -1, -1);
+        }
+        DrawFrameControl(dc, &rect, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+
+        // The tick and the caption side by side, centred; pressed, they sink by a pixel.
+        const int d = dpi();
+        const int glyph = Win32::ToDevice(GlyphSize, d);
+        const int gap = Win32::ToDevice(CaptionGap, d);
+        const std::wstring caption = Win32::WindowText(hwnd());
+        const Win32::Selected font(dc, Win32::FormFont(d));
+        SIZE text {};
+        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+        const int shift = pushed ? 1 : 0;
+        int x = (rect.left + rect.right - (glyph + gap + text.cx)) / 2 + shift;
+        const int middle = (rect.top + rect.bottom) / 2 + shift;
+        if (m_icon) {
+            DrawIconEx(dc, x, middle - glyph / 2, m_icon, glyph, glyph, 0, nullptr, DI_NORMAL);
+        }
+        x += glyph + gap;
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+        RECT label { x, rect.top + shift, rect.right, rect.bottom + shift };
+        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &label,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+        if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
+            const int inset = Win32::ToDevice(3, d);
+            RECT focus = rect;
+            InflateRect(&focus, -inset, -inset);
+            DrawFocusRect(dc, &focus);
+        }
     }
 
     void Command(WORD code) override
@@ -142,9 +187,7 @@ public:
 private:
     void updateGlyph()
     {
-        // Beside the caption, as version 6 of the controls draws a picture given to a text button.
         const HICON icon = Win32::CreateCheckMarkIcon(Win32::ToDevice(GlyphSize, dpi()), IsWindowEnabled(hwnd()));
-        SendMessageW(hwnd(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
         if (m_icon) {
             DestroyIcon(m_icon);
         }
@@ -152,6 +195,7 @@ private:
     }
 
     HICON m_icon = nullptr;
+    bool m_default = false;
 };
 
 class Win32GroupBoxPeer final : public Win32Peer<ControlPeer>

@@ -6,6 +6,8 @@
 #include "unicode.h"
 #include "win32peer.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isNavigationKey(WPARAM key)
@@ -91,19 +93,31 @@ public:
         if (!masked || !masked->IsMasked()) {
             return {};
         }
-        const std::wstring text = Win32::WindowText(hwnd());
         const int d = dpi();
         const HDC dc = GetDC(hwnd());
         SIZE size {};
         {
             const Win32::Selected font(dc, Win32::FormFont(d));
-            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            // As it shows now, and as wide as it can get once filled.
+            for (const std::wstring& text : { Win32::WindowText(hwnd()), Win32::Wide(masked->WidestText()) }) {
+                SIZE extent {};
+                GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+                size.cx = std::max(size.cx, extent.cx);
+            }
         }
         ReleaseDC(hwnd(), dc);
+        // The control keeps its text inside a formatting rectangle, smaller than its client area by margins
+        // of its own; the frame comes around that. Two more pixels for the cursor after the last
+        // character: a cursor that would stand on the edge scrolls the text by a character.
+        RECT client {};
+        RECT format {};
+        GetClientRect(hwnd(), &client);
+        SendMessageW(hwnd(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
         const LRESULT margins = SendMessageW(hwnd(), EM_GETMARGINS, 0, 0);
+        const int inner = std::max<int>((client.right - client.left) - (format.right - format.left),
+                                        LOWORD(margins) + HIWORD(margins));
         const RECT frame = Win32::AdjustedRect({ 0, 0, 0, 0 }, WS_CHILD, WS_EX_CLIENTEDGE, d);
-        // One more pixel for the cursor after the last character.
-        const int device = size.cx + LOWORD(margins) + HIWORD(margins) + (frame.right - frame.left) + 1;
+        const int device = size.cx + inner + (frame.right - frame.left) + 2;
         return { Win32::ToLogicalUp(device, d), 0 };
     }
 

@@ -212,12 +212,15 @@ public:
     Win32FormPeer* formPeer() const;
     int dpi() const;
 
-    // From the parent: a WM_COMMAND notification, or a WM_CTLCOLOR* asking for colours.
+    // From the parent: a WM_COMMAND notification, a WM_CTLCOLOR* asking for colours, a WM_DRAWITEM for
+    // a control that draws itself.
     virtual void Command(WORD code);
     virtual HBRUSH ControlColor(HDC dc, UINT message);
+    virtual void DrawItem(const DRAWITEMSTRUCT& item);
     // The form's DPI changed: fonts, pictures and geometry follow.
     virtual void DpiChanged();
-    // Routes WM_COMMAND and WM_CTLCOLOR* of the children of a window of ours; true when handled.
+    // Routes WM_COMMAND, WM_CTLCOLOR* and WM_DRAWITEM of the children of a window of ours; true when
+    // handled.
     static bool RouteChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 protected:

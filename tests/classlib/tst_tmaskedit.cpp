@@ -95,6 +95,7 @@ private slots:
     void failedFieldIsCheckedAtEveryLaterExit();
     void switchingWindowsIsNoExit();
     void modalErrorBoxGivesTheFocusBack();
+    void widestTextFillsEveryPosition();
     void validateEdit_data();
     void validateEdit();
 
@@ -509,6 +510,16 @@ void TestTMaskEdit::modalErrorBoxGivesTheFocusBack()
     QTest::keyClick(form.field, Qt::Key_Tab);
     QCOMPARE(closed, 2);
     QTRY_VERIFY(form.field->hasFocus());
+}
+
+// The box must hold the field once filled, not only as it stands empty.
+void TestTMaskEdit::widestTextFillsEveryPosition()
+{
+    Form time(TimeMask, QStringLiteral("."));
+    QCOMPARE(QString::fromStdString(time.edit->WidestText()), QStringLiteral("00.00.00"));
+    Form beat(BeatMask);
+    beat.edit->SetText("5");
+    QCOMPARE(QString::fromStdString(beat.edit->WidestText()), QStringLiteral("@ 000"));
 }
 
 void TestTMaskEdit::validateEdit_data()

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -260,6 +262,7 @@ TEST(Win32ErrorBox, DisablesTheProgramWhileTheClockTicksOn)
     EXPECT_FALSE(mainEnabledDuring) << "task-modal: every window of the program is disabled";
     EXPECT_GE(ticks, ticksWhenShown + 3) << "timers run behind the box";
     EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_EQ(GetActiveWindow(), main) << "the window the user was in is active again";
 }
 
 TEST(Win32ErrorBox, CutsAHugeMessageToTheScreen)
@@ -507,6 +510,27 @@ TEST(Win32Settings, FormatsFollowTheUsersLocale)
         return;
     }
     GTEST_SKIP() << "no expectations for locale " << std::hex << locale;
+}
+
+// The clock is the system's local time whatever TZ says: the C runtime reads TZ in a form of its own,
+// and a Linux zone name handed down by Wine makes it UTC.
+TEST(Win32Clock, FollowsTheSystemNotTheRuntimesTz)
+{
+    _putenv("TZ=XYZ-7");
+    _tzset();
+    const auto restore = [] {
+        _putenv("TZ=");
+        _tzset();
+    };
+    SYSTEMTIME system;
+    GetLocalTime(&system);
+    const LocalDateTime now = SystemClock().now();
+    const std::time_t stamp = std::time(nullptr);
+    const int runtimeHour = std::localtime(&stamp)->tm_hour;
+    restore();
+    // Read within a second of each other; near a full hour the second may fall into the next one.
+    EXPECT_TRUE(now.hour == system.wHour || (now.minute == 0 && now.hour == (system.wHour + 1) % 24));
+    EXPECT_NE(runtimeHour, system.wHour) << "the runtime did take TZ, so the case proves something";
 }
 
 TEST(Win32Text, ClipboardAndTheSystemCodePage)
