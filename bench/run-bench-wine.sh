@@ -41,6 +41,9 @@ done
 
 work=$(mktemp -d)
 prefix=${prefix:-$work/prefix}
+# Wine takes only an absolute prefix.
+mkdir -p "$prefix"
+prefix=$(cd "$prefix" && pwd)
 export WINEPREFIX=$prefix WINELOADER=$loader WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 xvfb_pid=""
