@@ -33,8 +33,8 @@ TRect toLogical(const RECT& rect, int dpi)
 Win32FormPeer::Win32FormPeer(TForm& form) : Win32Peer(form)
 {
     Win32::AppWindow(); // the common controls are set up with it
-    const wchar_t* cls
-        = Win32::RegisterClassOnce(L"TavrinForm", WindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    const wchar_t* cls = Win32::RegisterClassOnce(L"TavrinForm", ClassProc<Win32FormPeer>,
+                                                  reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     attach(CreateWindowExW(FormExStyle, cls, L"", style(), 0, 0, 0, 0, nullptr, nullptr, Win32::Instance(), nullptr));
 }
 
@@ -248,15 +248,6 @@ void Win32FormPeer::dpiChanged(const RECT& suggested)
     forEachPeer(form(), [](Win32Window& window) { window.DpiChanged(); });
     // The font's new size may fit the texts differently: the layout is measured and applied again.
     Win32::Guarded([this] { form().ScaleToContent(); });
-}
-
-LRESULT CALLBACK Win32FormPeer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* peer = FromUserData<Win32FormPeer>(hwnd);
-    if (!peer) {
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    return peer->message(message, wParam, lParam);
 }
 
 LRESULT Win32FormPeer::message(UINT message, WPARAM wParam, LPARAM lParam)

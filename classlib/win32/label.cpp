@@ -13,7 +13,7 @@ class Win32LabelPeer final : public Win32Peer<LabelPeer>
 public:
     explicit Win32LabelPeer(TLabel& label) : Win32Peer(label)
     {
-        const wchar_t* cls = Win32::RegisterClassOnce(L"TavrinLabel", WindowProc, nullptr);
+        const wchar_t* cls = Win32::RegisterClassOnce(L"TavrinLabel", ClassProc<Win32LabelPeer>, nullptr);
         attach(CreateWindowExW(0, cls, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, Win32Handle(label.Parent()),
                                nullptr, Win32::Instance(), nullptr));
     }
@@ -64,14 +64,7 @@ public:
     }
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        auto* peer = FromUserData<Win32LabelPeer>(hwnd);
-        if (!peer) {
-            return DefWindowProcW(hwnd, message, wParam, lParam);
-        }
-        return peer->message(message, wParam, lParam);
-    }
+    friend class Win32Window;
 
     LRESULT message(UINT message, WPARAM wParam, LPARAM lParam)
     {

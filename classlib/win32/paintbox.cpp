@@ -10,7 +10,7 @@ class Win32GraphicPeer final : public Win32Peer<ControlPeer>
 public:
     explicit Win32GraphicPeer(TGraphicControl& control) : Win32Peer(control), m_graphic(control)
     {
-        const wchar_t* cls = Win32::RegisterClassOnce(L"TavrinPaintBox", WindowProc, nullptr);
+        const wchar_t* cls = Win32::RegisterClassOnce(L"TavrinPaintBox", ClassProc<Win32GraphicPeer>, nullptr);
         attach(CreateWindowExW(0, cls, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, Win32Handle(control.Parent()),
                                nullptr, Win32::Instance(), nullptr));
     }
@@ -35,14 +35,7 @@ public:
     }
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        auto* peer = FromUserData<Win32GraphicPeer>(hwnd);
-        if (!peer) {
-            return DefWindowProcW(hwnd, message, wParam, lParam);
-        }
-        return peer->message(message, wParam, lParam);
-    }
+    friend class Win32Window;
 
     LRESULT message(UINT message, WPARAM wParam, LPARAM lParam)
     {

@@ -209,6 +209,14 @@ public:
         // Stored as the Win32Window base; the cast back adjusts for where that base sits in Peer.
         return static_cast<Peer*>(reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
     }
+    // The window procedure of one of our own classes: messages before the peer is attached (WM_NCCREATE
+    // and the like) and after it is gone go to the default procedure. Peer befriends Win32Window.
+    template<class Peer>
+    static LRESULT CALLBACK ClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* peer = FromUserData<Peer>(hwnd);
+        return peer ? peer->message(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+    }
     Win32FormPeer* formPeer() const;
     int dpi() const;
 
@@ -359,7 +367,7 @@ public:
     bool Active() const override;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    friend class Win32Window;
     LRESULT message(UINT message, WPARAM wParam, LPARAM lParam);
     void activated(bool active);
     void dpiChanged(const RECT& suggested);
