@@ -330,15 +330,15 @@ void Win32Window::DrawItem(const DRAWITEMSTRUCT& /*item*/)
 HBRUSH Win32Window::ControlColor(HDC dc, UINT message)
 {
     const int background = message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE;
-    SetTextColor(dc, Win32::ColorRef(m_fontColor));
+    SetTextColor(dc, Win32::ColorRef(m_control.FontColor()));
     SetBkColor(dc, GetSysColor(background));
     return GetSysColorBrush(background);
 }
 
 void Win32Window::DpiChanged()
 {
+    // Only the font: the form lays every control out again right after, at the new scale.
     SendMessageW(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Win32::FormFont(dpi())), FALSE);
-    placeWindow();
 }
 
 bool Win32Window::RouteChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
@@ -474,8 +474,8 @@ LRESULT Win32Window::commonMessage(UINT message, WPARAM wParam, LPARAM lParam, c
         return next();
     }
     case WM_SETCURSOR:
-        if (m_cursor != TCursor::Default && LOWORD(lParam) == HTCLIENT) {
-            ::SetCursor(Win32::CursorFor(m_cursor));
+        if (m_control.Cursor() != TCursor::Default && LOWORD(lParam) == HTCLIENT) {
+            ::SetCursor(Win32::CursorFor(m_control.Cursor()));
             return TRUE;
         }
         return next();
@@ -539,20 +539,8 @@ void Win32Window::placeWindow()
                  Win32::ToDevice(m_bounds.Bottom, d) - top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Win32Window::setFontColorOf(TColor color)
-{
-    m_fontColor = color;
-    InvalidateRect(m_hwnd, nullptr, TRUE);
-}
-
-void Win32Window::setCursorOf(TCursor cursor)
-{
-    m_cursor = cursor;
-}
-
 void Win32Window::setHintOf(const std::string& hint)
 {
-    m_hint = hint;
     if (Win32FormPeer* form = formPeer()) {
         form->setToolText(m_hwnd, hint);
     }
@@ -574,28 +562,12 @@ void Win32Window::setFocusOf(TFocusReason reason)
     ::SetFocus(m_hwnd);
 }
 
-TColor Win32Window::fontColor() const
-{
-    return m_fontColor;
-}
-
-TCursor Win32Window::cursor() const
-{
-    return m_cursor;
-}
-
 // --- test access ----------------------------------------------------------------------------------------
 
 HWND Win32Handle(const TControl* control)
 {
     const auto* window = control ? dynamic_cast<const Win32Window*>(control->Peer()) : nullptr;
     return window ? window->hwnd() : nullptr;
-}
-
-TControl* Win32ControlOf(HWND hwnd)
-{
-    Win32Window* window = Win32Window::FromHandle(hwnd);
-    return window ? &window->control() : nullptr;
 }
 
 HWND Win32Tooltip(const TForm* form)

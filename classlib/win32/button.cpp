@@ -93,7 +93,6 @@ public:
         attach(CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_CLIPSIBLINGS | BS_OWNERDRAW, 0, 0, 0, 0,
                                Win32Handle(button.Parent()), nullptr, Win32::Instance(), nullptr));
         subclass();
-        updateGlyph();
     }
 
     ~Win32BitBtnPeer() override
@@ -187,14 +186,23 @@ public:
 private:
     void updateGlyph()
     {
-        const HICON icon = Win32::CreateCheckMarkIcon(Win32::ToDevice(GlyphSize, dpi()), IsWindowEnabled(hwnd()));
+        const int pixels = Win32::ToDevice(GlyphSize, dpi());
+        const bool enabled = IsWindowEnabled(hwnd()) != FALSE;
+        if (m_icon && pixels == m_iconPixels && enabled == m_iconEnabled) {
+            return;
+        }
+        const HICON icon = Win32::CreateCheckMarkIcon(pixels, enabled);
         if (m_icon) {
             DestroyIcon(m_icon);
         }
         m_icon = icon;
+        m_iconPixels = pixels;
+        m_iconEnabled = enabled;
     }
 
     HICON m_icon = nullptr;
+    int m_iconPixels = 0;
+    bool m_iconEnabled = false;
     bool m_default = false;
 };
 

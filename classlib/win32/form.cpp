@@ -32,7 +32,6 @@ TRect toLogical(const RECT& rect, int dpi)
 
 Win32FormPeer::Win32FormPeer(TForm& form) : Win32Peer(form)
 {
-    Win32::AppWindow(); // the common controls are set up with it
     const wchar_t* cls = Win32::RegisterClassOnce(L"TavrinForm", ClassProc<Win32FormPeer>,
                                                   reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     attach(CreateWindowExW(FormExStyle, cls, L"", style(), 0, 0, 0, 0, nullptr, nullptr, Win32::Instance(), nullptr));
@@ -59,7 +58,7 @@ HWND Win32FormPeer::tooltip() const
 DWORD Win32FormPeer::style() const
 {
     // No minimize or maximize box: a caption, the close button and, for a resizable window, the frame.
-    return WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | (m_fixed ? 0 : WS_THICKFRAME);
+    return WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | (form().FixedSize() ? 0 : WS_THICKFRAME);
 }
 
 namespace {
@@ -139,12 +138,6 @@ void Win32FormPeer::SetBounds(const TRect& /*bounds*/)
     // A window's size is its client size, set apart; its place is MoveTo's.
 }
 
-void Win32FormPeer::SetVisible(bool visible)
-{
-    // Shown without activation here; ShowActivate brings it to the front.
-    ShowWindow(hwnd(), visible ? SW_SHOWNA : SW_HIDE);
-}
-
 void Win32FormPeer::SetTabStop(bool /*tabStop*/)
 {
 }
@@ -161,10 +154,11 @@ void Win32FormPeer::SetFocus(TFocusReason reason)
 
 void Win32FormPeer::SetClientSize(TSize size, bool fixed)
 {
-    const bool restyle = fixed != m_fixed;
-    m_fixed = fixed;
+    // Only the sizing frame changes: the rest of the style (visible, disabled) is the window's state.
+    const LONG_PTR current = GetWindowLongPtrW(hwnd(), GWL_STYLE);
+    const bool restyle = ((current & WS_THICKFRAME) == 0) != fixed;
     if (restyle) {
-        SetWindowLongPtrW(hwnd(), GWL_STYLE, static_cast<LONG_PTR>(style()));
+        SetWindowLongPtrW(hwnd(), GWL_STYLE, fixed ? (current & ~LONG_PTR(WS_THICKFRAME)) : (current | WS_THICKFRAME));
     }
     const int d = dpi();
     const RECT outer = Win32::AdjustedRect({ 0, 0, Win32::ToDevice(size.Width, d), Win32::ToDevice(size.Height, d) },
@@ -244,7 +238,6 @@ void Win32FormPeer::dpiChanged(const RECT& suggested)
 {
     SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    DpiChanged();
     forEachPeer(form(), [](Win32Window& window) { window.DpiChanged(); });
     // The font's new size may fit the texts differently: the layout is measured and applied again.
     Win32::Guarded([this] { form().ScaleToContent(); });

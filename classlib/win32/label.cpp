@@ -118,7 +118,8 @@ private:
         const bool underline = m_link && GetFocus() == hwnd();
         const Win32::Selected font(dc, Win32::FormFont(dpi(), underline));
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, IsWindowEnabled(hwnd()) ? Win32::ColorRef(fontColor()) : GetSysColor(COLOR_GRAYTEXT));
+        SetTextColor(dc,
+                     IsWindowEnabled(hwnd()) ? Win32::ColorRef(control().FontColor()) : GetSysColor(COLOR_GRAYTEXT));
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, TextFormat);
     }
 

@@ -250,21 +250,14 @@ protected:
     bool pointerMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // The logical rectangle put in device pixels of this control's form.
     void placeWindow();
-    void setFontColorOf(TColor color);
-    void setCursorOf(TCursor cursor);
     void setHintOf(const std::string& hint);
     void setFocusOf(TFocusReason reason);
-    TColor fontColor() const;
-    TCursor cursor() const;
 
     TRect m_bounds;
 
 private:
     TControl& m_control;
     HWND m_hwnd = nullptr;
-    TColor m_fontColor = clWindowText;
-    TCursor m_cursor = TCursor::Default;
-    std::string m_hint;
     WNDPROC m_originalProc = nullptr; // a system control's own procedure, once subclassed
 };
 
@@ -302,13 +295,14 @@ public:
     {
         setHintOf(hint);
     }
-    void SetFontColor(TColor color) override
+    void SetFontColor(TColor /*color*/) override
     {
-        setFontColorOf(color);
+        // Painting reads the colour from the control.
+        InvalidateRect(hwnd(), nullptr, TRUE);
     }
-    void SetCursor(TCursor cursor) override
+    void SetCursor(TCursor /*cursor*/) override
     {
-        setCursorOf(cursor);
+        // Read from the control at the next WM_SETCURSOR.
     }
     void SetTabStop(bool tabStop) override
     {
@@ -355,7 +349,6 @@ public:
     void relayToHint(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     void SetBounds(const TRect& bounds) override;
-    void SetVisible(bool visible) override;
     void SetTabStop(bool tabStop) override;
     void SetFocus(TFocusReason reason) override;
     void SetClientSize(TSize size, bool fixed) override;
@@ -380,12 +373,10 @@ private:
     // comes by, so a clock nobody points at never loads the common controls.
     std::map<HWND, std::wstring> m_tools;
     HWND m_pendingFocus = nullptr;
-    bool m_fixed = true;
 };
 
 // For tests: the window behind a control (null for none), the control behind a window of ours, the
 // hint window of a form, the menu a popup menu would show (the caller destroys it).
 HWND Win32Handle(const TControl* control);
-TControl* Win32ControlOf(HWND hwnd);
 HWND Win32Tooltip(const TForm* form);
 HMENU Win32BuildMenu(const TPopupMenu& menu);

@@ -105,6 +105,35 @@ TEST(Win32Windows, CloseHidesADialogInsteadOfDestroyingIt)
     EXPECT_FALSE(windows.form2->Visible());
 }
 
+TEST(Win32Windows, DpiChangeTakesTheSuggestedPlaceAndKeepsTheLayout)
+{
+    // Dragged onto another monitor: the system suggests where the window goes. Same DPI here, so the
+    // client size and the controls' places must come out as before.
+    Windows windows;
+    ASSERT_TRUE(ShowActive(*windows.form4));
+    const HWND form = Win32Handle(windows.form4.get());
+    const HWND edit = Win32Handle(windows.form4->Edit1);
+    RECT before {}, client {}, field {};
+    GetWindowRect(form, &before);
+    GetClientRect(form, &client);
+    GetWindowRect(edit, &field);
+    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&field), 2);
+    RECT suggested = before;
+    OffsetRect(&suggested, 37, 23);
+    SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+
+    RECT after {}, clientAfter {}, fieldAfter {};
+    GetWindowRect(form, &after);
+    GetClientRect(form, &clientAfter);
+    GetWindowRect(edit, &fieldAfter);
+    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&fieldAfter), 2);
+    EXPECT_EQ(after.left, suggested.left);
+    EXPECT_EQ(after.top, suggested.top);
+    EXPECT_EQ(clientAfter.right, client.right);
+    EXPECT_EQ(clientAfter.bottom, client.bottom);
+    EXPECT_TRUE(EqualRect(&fieldAfter, &field));
+}
+
 TEST(Win32Menu, HasTheChecksAndTheColumnBreakOfTheItems)
 {
     Windows windows;
