@@ -21,6 +21,14 @@ State& state()
     return instance;
 }
 
+TFormatSettings readSettings()
+{
+    TFormatSettings settings = Backend::ReadFormatSettings();
+    // Derived here, not by the platforms: the separator is always the pattern's own.
+    settings.DateSeparator = DateSeparatorOfPattern(settings.ShortDatePattern);
+    return settings;
+}
+
 } // namespace
 
 const TFormatSettings& FormatSettings()
@@ -28,7 +36,7 @@ const TFormatSettings& FormatSettings()
     State& s = state();
     if (!s.read) {
         s.read = true;
-        s.settings = Backend::ReadFormatSettings();
+        s.settings = readSettings();
     }
     return s.settings;
 }
@@ -36,7 +44,7 @@ const TFormatSettings& FormatSettings()
 void UpdateFormatSettings()
 {
     State& s = state();
-    s.settings = Backend::ReadFormatSettings();
+    s.settings = readSettings();
     s.read = true;
     // A listener may add or remove listeners; the copy keeps the walk valid.
     const auto listeners = s.listeners;

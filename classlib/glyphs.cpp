@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "glyphs.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -15,12 +14,11 @@ void DrawCheckMark(TCanvas& canvas, const TRectF& bounds, bool enabled)
     // A dark rim under a lighter core keeps the tick readable on light and dark buttons alike.
     const TColor rim = enabled ? RGBColor(0x1b, 0x6e, 0x1b) : RGBColor(0x80, 0x80, 0x80);
     const TColor core = enabled ? RGBColor(0x3c, 0xb9, 0x3c) : RGBColor(0xb8, 0xb8, 0xb8);
-    const double side = std::min(bounds.Width, bounds.Height);
-    if (side <= 0) {
+    const TRectF square = CenteredSquare(bounds);
+    if (square.Width <= 0) {
         return;
     }
-    canvas.SetTransform({ bounds.Left + (bounds.Width - side) / 2.0, bounds.Top + (bounds.Height - side) / 2.0 },
-                        side / GridSize);
+    canvas.SetTransform({ square.Left, square.Top }, square.Width / GridSize);
     canvas.SetNoBrush();
     canvas.SetPen(rim, 3.4, true);
     canvas.Polyline(Tick);

@@ -99,6 +99,13 @@ struct TRectF
     double Height = 0;
 };
 
+// The largest square centred in `rect`: what keeps a round or square drawing true in a box that is not.
+constexpr TRectF CenteredSquare(const TRectF& rect)
+{
+    const double side = rect.Width < rect.Height ? rect.Width : rect.Height;
+    return { rect.Left + (rect.Width - side) / 2.0, rect.Top + (rect.Height - side) / 2.0, side, side };
+}
+
 // What a control draws on. Coordinates are in canvas units: logical pixels of the control until
 // SetTransform maps them otherwise. A backend may smooth edges; the geometry is the same either way.
 class TCanvas

@@ -8,6 +8,19 @@
 
 TApplication* Application = nullptr;
 
+void Guarded(const std::function<void()>& body) noexcept
+{
+    if (Application) {
+        Application->Protect(body);
+        return;
+    }
+    try {
+        body();
+    } catch (...) {
+        // Without an application object there is no error box to show it in.
+    }
+}
+
 namespace {
 
 TApplication::ErrorBoxFunction& errorBoxFunction()

@@ -85,6 +85,10 @@ private:
 // The one application object, set while a TApplication exists.
 extern TApplication* Application;
 
+// For the platform's callbacks into the class library: runs `body` under the application object's
+// Protect, or, where there is none (tests, tools), swallows its error. Nothing unwinds into the platform.
+void Guarded(const std::function<void()>& body) noexcept;
+
 // The system's 8-bit text for a UTF-8 one: what the launcher hands to the platform's ANSI calls.
 std::string ToSystemAnsi(const std::string& utf8);
 

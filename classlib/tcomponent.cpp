@@ -69,13 +69,5 @@ void TComponent::Fire(const TNotifyEvent& event)
     if (!event) {
         return;
     }
-    if (Application) {
-        Application->Protect(event);
-    } else {
-        try {
-            event();
-        } catch (...) {
-            // No application object to show it: a handler's error must still not unwind into the platform.
-        }
-    }
+    Guarded(event);
 }

@@ -305,20 +305,8 @@ void TControl::SetFocus(TFocusReason reason)
     }
 }
 
-const std::string& TControl::AccessibleName() const
-{
-    return m_accessibleName;
-}
-
-const std::string& TControl::AccessibleDescription() const
-{
-    return m_accessibleDescription;
-}
-
 void TControl::SetAccessibleName(const std::string& name, const std::string& description)
 {
-    m_accessibleName = name;
-    m_accessibleDescription = description;
     if (m_peer) {
         m_peer->SetAccessibleName(name, description);
     }

@@ -93,8 +93,6 @@ public:
     void SetFocus(TFocusReason reason = TFocusReason::Other);
 
     // What assistive technology announces where the caption says nothing (a radio button without one).
-    const std::string& AccessibleName() const;
-    const std::string& AccessibleDescription() const;
     void SetAccessibleName(const std::string& name, const std::string& description = {});
 
     // The size that shows the control's content whole in its font, in logical pixels; empty where the
@@ -142,8 +140,6 @@ private:
     TRect m_bounds;
     std::string m_caption;
     std::string m_hint;
-    std::string m_accessibleName;
-    std::string m_accessibleDescription;
     TColor m_fontColor = clWindowText;
     TCursor m_cursor = TCursor::Default;
     int m_tabOrder = -1;

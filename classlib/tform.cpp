@@ -157,16 +157,10 @@ TControl* TForm::DefaultButton() const
 
 void TForm::SetActiveControl(TControl* control)
 {
-    m_activeControl = control;
     if (control) {
         // Before the first showing this only tells the platform where the focus starts.
         control->SetFocus(TFocusReason::Window);
     }
-}
-
-TControl* TForm::ActiveControl() const
-{
-    return m_activeControl;
 }
 
 void TForm::SetPopupMenu(TPopupMenu* menu)
@@ -202,8 +196,9 @@ void TForm::Show()
     m_shownBefore = true;
     SetVisible(true);
     peer->ShowActivate();
-    // The frame is known once the window is up; a size given with the frame is right only now.
-    applyClientSize();
+    // The frame is known once the window is up; a size given with the frame is right only now. Only
+    // then: a size the user gave the window stays.
+    FrameChanged();
 }
 
 void TForm::Close()
@@ -212,11 +207,6 @@ void TForm::Close()
     if (Application && Application->MainForm() == this) {
         Application->Terminate();
     }
-}
-
-void TForm::Hide()
-{
-    SetVisible(false);
 }
 
 bool TForm::Active() const
@@ -331,6 +321,18 @@ TControl* TForm::FindNextControl(TControl* from, bool forward) const
     const auto index = static_cast<std::size_t>(at - chain.begin());
     const std::size_t count = chain.size();
     return chain[forward ? (index + 1) % count : (index + count - 1) % count];
+}
+
+bool TForm::KeyDownAt(TControl& target, const TKeyEvent& key)
+{
+    TForm* form = target.ParentForm();
+    if (!form || key.Key == TKey::Other) {
+        return false;
+    }
+    TControl* focused = &target == form ? nullptr : &target;
+    bool used = false;
+    Guarded([&] { used = form->FormKeyDown(focused, key); });
+    return used;
 }
 
 bool TForm::FormKeyDown(TControl* focused, const TKeyEvent& key)

@@ -39,7 +39,6 @@ public:
     TControl* DefaultButton() const;
     // Where the focus goes when the window is first shown.
     void SetActiveControl(TControl* control);
-    TControl* ActiveControl() const;
     // Opened by a right click anywhere on the window, its controls included.
     void SetPopupMenu(TPopupMenu* menu);
     TPopupMenu* PopupMenu() const;
@@ -49,7 +48,6 @@ public:
     // Hides the window, or ends the program when it is the application's main window. Its controls
     // keep their contents for the next showing.
     void Close();
-    void Hide();
     bool Active() const;
 
     // Design units to logical pixels. Above 1 where the font in use runs wider than the one the window
@@ -73,6 +71,9 @@ public:
     // A key for `focused` (or the window itself when null): the control first, then the window's own
     // keys (Tab, Shift+Tab, Enter). True when used.
     bool FormKeyDown(TControl* focused, const TKeyEvent& key);
+    // Called by the backend: a key pressed while `target` (a control, or a form itself) has the focus,
+    // handed to its window. True when used.
+    static bool KeyDownAt(TControl& target, const TKeyEvent& key);
 
 protected:
     void UpdateBounds() override;
@@ -83,7 +84,6 @@ private:
     void collectTabStops(const TWinControl& parent, std::vector<TControl*>& chain) const;
 
     TControl* m_defaultButton = nullptr;
-    TControl* m_activeControl = nullptr;
     TPopupMenu* m_popupMenu = nullptr;
     TSize m_clientSize { 0, 0 };
     TSize m_outerSize { 0, 0 }; // designed outer size, when given

@@ -4,8 +4,6 @@
 #include "backend.h"
 #include "gauge.h"
 
-#include <algorithm>
-
 namespace {
 // The face is drawn on a fixed logical grid and scaled to the control, so its proportions (and the
 // one-unit outline) stay the same at every size and resolution.
@@ -108,12 +106,12 @@ void TGauge::Paint(TCanvas& canvas)
 {
     const TSize size = canvas.Size();
     canvas.FillRect({ 0, 0, static_cast<double>(size.Width), static_cast<double>(size.Height) }, clBtnFace);
-    // The largest centred square keeps the disc round in a control that is not square.
-    const double side = std::min(size.Width, size.Height);
-    if (side <= 0) {
+    // The disc stays round in a control that is not square.
+    const TRectF square = CenteredSquare({ 0, 0, static_cast<double>(size.Width), static_cast<double>(size.Height) });
+    if (square.Width <= 0) {
         return;
     }
-    canvas.SetTransform({ (size.Width - side) / 2.0, (size.Height - side) / 2.0 }, side / FaceSize);
+    canvas.SetTransform({ square.Left, square.Top }, square.Width / FaceSize);
     canvas.SetPen(m_foreColor, 1.0);
     canvas.SetBrush(m_backColor);
     canvas.Ellipse(CircleRect);

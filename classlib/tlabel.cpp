@@ -54,13 +54,7 @@ void TLabel::CaptionChanged()
 
 void TLabel::SetFocusControl(TControl* control)
 {
-    m_focusControl = control;
     static_cast<LabelPeer*>(Peer())->SetFocusControl(control ? control->Peer() : nullptr);
-}
-
-TControl* TLabel::FocusControl() const
-{
-    return m_focusControl;
 }
 
 bool TLabel::IsLink() const

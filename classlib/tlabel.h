@@ -18,7 +18,6 @@ public:
 
     // The control this label names for assistive technology (the dial is named by its value line).
     void SetFocusControl(TControl* control);
-    TControl* FocusControl() const;
 
     bool IsLink() const;
     void SetLink(bool link);
@@ -29,7 +28,6 @@ protected:
     void CaptionChanged() override;
 
 private:
-    TControl* m_focusControl = nullptr;
     bool m_autoSize = false;
     bool m_link = false;
 };

@@ -322,6 +322,11 @@ void TMaskEdit::PasteText(const std::u32string& text)
     }
 }
 
+void TMaskEdit::Paste()
+{
+    PasteText(Backend::ClipboardText());
+}
+
 void TMaskEdit::CutSelection()
 {
     const EditPeer& edit = peer();
@@ -354,11 +359,6 @@ void TMaskEdit::RestoreShown()
     if (peer().Text() != U32ToUtf8(m_engine.displayText())) {
         render();
     }
-}
-
-void TMaskEdit::ProgramSetText(const std::string& text)
-{
-    SetText(text);
 }
 
 void TMaskEdit::restoreEntry()

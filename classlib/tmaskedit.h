@@ -64,6 +64,8 @@ public:
     void DeleteAll();
     // The clipboard's text entered at the cursor: what fits is kept, the rest refused with one beep.
     void PasteText(const std::u32string& text);
+    // PasteText with what the clipboard holds.
+    void Paste();
     // Copies the selection to the clipboard, then empties it.
     void CutSelection();
     // The platform control moved the cursor on its own (arrows, Home, a click): off any literal it
@@ -71,8 +73,6 @@ public:
     void CursorMoved(int from, int to);
     // A text the platform control changed behind the mask's back is put back.
     void RestoreShown();
-    // A program set the platform control's text directly: it counts as SetText.
-    void ProgramSetText(const std::string& text);
 
     bool KeyDown(const TKeyEvent& key) override;
     void DoEnter(TFocusReason reason) override;

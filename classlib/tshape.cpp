@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tshape.h"
 
-#include <algorithm>
-
 TShape::TShape(TWinControl* parent) : TGraphicControl(parent)
 {
 }
@@ -66,8 +64,7 @@ void TShape::Paint(TCanvas& canvas)
     // The one-pixel pen is centred on the outline, so inset by half a pixel to keep it all inside.
     TRectF box { 0.5, 0.5, width - 1.0, height - 1.0 };
     if (m_shape == Kind::Circle) {
-        const double side = std::min(box.Width, box.Height);
-        box = { box.Left + (box.Width - side) / 2.0, box.Top + (box.Height - side) / 2.0, side, side };
+        box = CenteredSquare(box);
     }
     canvas.SetPen(m_penColor, 1.0);
     canvas.SetBrush(m_brushColor);

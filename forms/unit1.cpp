@@ -115,15 +115,6 @@ void TForm1::FormCreate()
     AlarmByBeat = false;
 }
 
-void TForm1::updateLabel(TLabel* label, std::string& shown, const std::string& text)
-{
-    if (text == shown) {
-        return;
-    }
-    shown = text;
-    label->SetCaption(text);
-}
-
 void TForm1::Timer1Timer()
 {
     Application->Protect([this] {
@@ -140,13 +131,13 @@ void TForm1::Timer1Timer()
         const TFormatSettings& formats = FormatSettings();
         const TInternetTime time = ComputeInternetTime(Format24HourTime(now), BmtOffset);
         Gauge1->SetProgress(time.Beat);
-        updateLabel(Label1, m_label1Text, FormatLongTime(formats.LongTime, now));
+        Label1->SetCaption(FormatLongTime(formats.LongTime, now));
         m_nextText.assign("Internet Time @ ").append(IntToStr(time.Beat));
-        updateLabel(Label2, m_label2Text, m_nextText);
+        Label2->SetCaption(m_nextText);
         int year = now.year, month = now.month, day = now.day;
         AddDays(year, month, day, time.DayShift);
         m_nextText.assign("Date: ").append(FormatShortDate(formats.ShortDatePattern, year, month, day));
-        updateLabel(Label3, m_label3Text, m_nextText);
+        Label3->SetCaption(m_nextText);
 
         if (BellOn) {
             Shape1->Show();

@@ -56,17 +56,12 @@ public:
     void RingBell();
 
 private:
-    void updateLabel(TLabel* label, std::string& shown, const std::string& text);
-
     TimeSource& m_clock;
     ExecPlatform& m_launcher;
     // The second shown last; month 0 matches no real second, so the first tick always shows.
     LocalDateTime m_lastTick { 0, 0, 0, 0, 0, 0, 0 };
     // Set while a ring is inside the launcher or its error box, whose loops keep delivering ticks.
     bool m_ringing = false;
-    std::string m_label1Text;
-    std::string m_label2Text;
-    std::string m_label3Text;
     // Where a label's next text is put together; keeps its capacity, so a tick allocates nothing.
     std::string m_nextText;
 };

@@ -99,22 +99,7 @@ private:
             return false;
         }
         TControl* control = ControlOf(watched);
-        TForm* form = control ? control->ParentForm() : nullptr;
-        if (!form) {
-            return false;
-        }
-        const TKeyEvent key = translate(event);
-        if (key.Key == TKey::Other) {
-            return false;
-        }
-        TControl* focused = control == form ? nullptr : control;
-        bool used = false;
-        if (Application) {
-            Application->Protect([&] { used = form->FormKeyDown(focused, key); });
-        } else {
-            used = form->FormKeyDown(focused, key);
-        }
-        return used;
+        return control && TForm::KeyDownAt(*control, translate(event));
     }
 
     bool m_localePending = false;

@@ -82,7 +82,7 @@ protected:
         }
         event->accept();
         if (event->matches(QKeySequence::Paste)) {
-            edit->PasteText(QGuiApplication::clipboard()->text().toStdU32String());
+            edit->Paste();
         } else if (event->matches(QKeySequence::Cut)) {
             if (echoMode() == QLineEdit::Normal) {
                 edit->CutSelection();
@@ -187,8 +187,7 @@ protected:
         connect(copyAction, &QAction::triggered, this, &QLineEdit::copy);
         QAction* pasteAction = menu.addAction(tr("&Paste") + shortcut(QKeySequence::Paste));
         pasteAction->setEnabled(editable && !QGuiApplication::clipboard()->text().isEmpty());
-        connect(pasteAction, &QAction::triggered, this,
-                [edit] { edit->PasteText(QGuiApplication::clipboard()->text().toStdU32String()); });
+        connect(pasteAction, &QAction::triggered, this, [edit] { edit->Paste(); });
         QAction* deleteAction = menu.addAction(tr("Delete"));
         deleteAction->setEnabled(editable && selected);
         connect(deleteAction, &QAction::triggered, this, [edit] { edit->DeleteKey(true); });
@@ -202,12 +201,12 @@ private:
     void onTextChanged()
     {
         // Only a text set by a program comes here: the class library's own texts and the line edit's
-        // own edits are filtered out (the latter are undone by RestoreShown).
+        // own edits are filtered out (the latter are undone by RestoreShown). It counts as SetText.
         TMaskEdit* edit = masked();
         if (!edit || rendering || m_baseEditing > 0) {
             return;
         }
-        edit->ProgramSetText(text().toStdString());
+        edit->SetText(text().toStdString());
     }
 
     TEdit& m_edit;

@@ -15,7 +15,6 @@ TFormatSettings ReadFormatSettings()
     settings.LongTime = LongTimeFormatFromPattern(locale.timeFormat(QLocale::LongFormat).toStdString(), U"aA",
                                                   locale.amText().toStdString(), locale.pmText().toStdString());
     settings.ShortDatePattern = ShortDatePatternFromPattern(locale.dateFormat(QLocale::ShortFormat).toStdString());
-    settings.DateSeparator = DateSeparatorOfPattern(settings.ShortDatePattern);
     return settings;
 }
 

@@ -78,9 +78,8 @@ public:
         return { metrics.horizontalAdvance(label()->text()), metrics.height() };
     }
 
-    void SetLink(bool link) override
+    void SetLink(bool /*link*/) override
     {
-        SetTabStop(link);
         ForgetAccessibleInterface(label());
     }
 

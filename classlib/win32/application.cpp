@@ -47,7 +47,7 @@ LRESULT CALLBACK appWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_SETTINGCHANGE:
         // Sent to every top-level window, so this hidden one hears it once for the whole program.
         if (lParam && lstrcmpiW(reinterpret_cast<const wchar_t*>(lParam), L"intl") == 0) {
-            Win32::Guarded(UpdateFormatSettings);
+            Guarded(UpdateFormatSettings);
         }
         return 0;
     default:
@@ -221,19 +221,6 @@ HCURSOR CursorFor(TCursor cursor)
     return LoadCursorW(nullptr, MAKEINTRESOURCEW(cursor == TCursor::HandPoint ? 32649 : 32512)); // IDC_HAND, IDC_ARROW
 }
 
-void Guarded(const std::function<void()>& body)
-{
-    if (Application) {
-        Application->Protect(body);
-        return;
-    }
-    try {
-        body();
-    } catch (...) {
-        // Without an application object there is no error box to show it in.
-    }
-}
-
 FocusReasonScope::FocusReasonScope(TFocusReason reason) : m_outer(state().focusReason)
 {
     state().focusReason = reason;
@@ -259,24 +246,13 @@ bool PreTranslate(const MSG& msg)
         return false;
     }
     const TKeyEvent key = translateKey(msg);
-    if (key.Key == TKey::Other) {
-        return false;
-    }
-    TControl& control = window->control();
-    TForm* form = control.ParentForm();
-    if (!form) {
-        return false;
-    }
-    TControl* focused = &control == form ? nullptr : &control;
     const TKey k = key.Key;
     if (k == TKey::Tab || k == TKey::Left || k == TKey::Right || k == TKey::Up || k == TKey::Down) {
         // Windows hides focus frames until the keyboard is used to move around, and only its dialog
         // manager (which these windows don't use) tells the controls so: done here in its place.
         SendMessageW(GetAncestor(msg.hwnd, GA_ROOT), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
     }
-    bool used = false;
-    Guarded([&] { used = form->FormKeyDown(focused, key); });
-    return used;
+    return TForm::KeyDownAt(window->control(), key);
 }
 
 } // namespace Win32
@@ -439,7 +415,7 @@ LRESULT Win32Window::commonMessage(UINT message, WPARAM wParam, LPARAM lParam, c
     case WM_SETFOCUS: {
         const LRESULT result = next();
         const TFocusReason reason = Win32::FocusReasonScope::Current().value_or(TFocusReason::Other);
-        Win32::Guarded([&] { m_control.DoEnter(reason); });
+        Guarded([&] { m_control.DoEnter(reason); });
         return result;
     }
     case WM_KILLFOCUS: {
@@ -456,7 +432,7 @@ LRESULT Win32Window::commonMessage(UINT message, WPARAM wParam, LPARAM lParam, c
     case Win32::WM_TAVRIN_EXIT: {
         Win32Window* to = FromHandle(reinterpret_cast<HWND>(lParam));
         TControl* nextControl = to ? &to->control() : nullptr;
-        Win32::Guarded([&] { m_control.DoExit(static_cast<TFocusReason>(wParam), nextControl); });
+        Guarded([&] { m_control.DoExit(static_cast<TFocusReason>(wParam), nextControl); });
         return 0;
     }
     case WM_MOUSEMOVE:
@@ -504,7 +480,7 @@ bool Win32Window::pointerMessage(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_MOUSEMOVE:
         relayMouse(message, wParam, lParam);
-        Win32::Guarded([this] { m_control.MouseMove(); });
+        Guarded([this] { m_control.MouseMove(); });
         return true;
     case WM_LBUTTONDOWN:
         relayMouse(message, wParam, lParam);
@@ -520,7 +496,7 @@ bool Win32Window::pointerMessage(UINT message, WPARAM wParam, LPARAM lParam)
         GetClientRect(m_hwnd, &client);
         const POINT point { static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)) };
         if (captured && PtInRect(&client, point)) {
-            Win32::Guarded([this] { m_control.Click(); });
+            Guarded([this] { m_control.Click(); });
         }
         return true;
     }

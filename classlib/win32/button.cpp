@@ -51,7 +51,7 @@ public:
     {
         // A click or Space: the class library checks this button and unchecks the rest of its group.
         if (code == BN_CLICKED && !m_focusing) {
-            Win32::Guarded([this] { control().Click(); });
+            Guarded([this] { control().Click(); });
         }
     }
 
@@ -165,7 +165,7 @@ public:
     void Command(WORD code) override
     {
         if (code == BN_CLICKED) {
-            Win32::Guarded([this] { control().Click(); });
+            Guarded([this] { control().Click(); });
         }
     }
 

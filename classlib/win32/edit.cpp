@@ -134,13 +134,13 @@ protected:
         case WM_KEYDOWN:
             return keyDown(*edit, message, wParam, lParam);
         case WM_PASTE:
-            Win32::Guarded([edit] { edit->PasteText(Backend::ClipboardText()); });
+            Guarded([edit] { edit->Paste(); });
             return 0;
         case WM_CUT:
-            Win32::Guarded([edit] { edit->CutSelection(); });
+            Guarded([edit] { edit->CutSelection(); });
             return 0;
         case WM_CLEAR:
-            Win32::Guarded([edit] { edit->DeleteKey(true); });
+            Guarded([edit] { edit->DeleteKey(true); });
             return 0;
         case WM_UNDO:
         case EM_UNDO:
@@ -150,13 +150,13 @@ protected:
         case WM_SETTEXT: {
             // A program set the text directly: it goes through the mask like SetText.
             const std::string text = lParam ? Win32::Narrow(reinterpret_cast<const wchar_t*>(lParam)) : std::string();
-            Win32::Guarded([edit, &text] { edit->ProgramSetText(text); });
+            Guarded([edit, &text] { edit->SetText(text); });
             return TRUE;
         }
         case EM_REPLACESEL: {
             // An input method or a program inserting at the cursor: typed text, by the mask's rules.
             const std::string text = lParam ? Win32::Narrow(reinterpret_cast<const wchar_t*>(lParam)) : std::string();
-            Win32::Guarded([edit, &text] { edit->TypeText(Utf8ToU32(text)); });
+            Guarded([edit, &text] { edit->TypeText(Utf8ToU32(text)); });
             return 0;
         }
         case WM_LBUTTONDOWN:
@@ -165,7 +165,7 @@ protected:
         case WM_LBUTTONUP: {
             const LRESULT result = Win32Window::subclassMessage(message, wParam, lParam);
             const int from = m_clickFrom;
-            Win32::Guarded([this, edit, from] {
+            Guarded([this, edit, from] {
                 edit->RestoreShown();
                 edit->CursorMoved(from, CursorPosition());
             });
@@ -216,13 +216,13 @@ private:
         switch (character) {
         case 0x08: // Backspace
         case 0x7F: // Ctrl+Backspace
-            Win32::Guarded([&edit] { edit.DeleteKey(false); });
+            Guarded([&edit] { edit.DeleteKey(false); });
             return 0;
         case 0x16: // Ctrl+V
-            Win32::Guarded([&edit] { edit.PasteText(Backend::ClipboardText()); });
+            Guarded([&edit] { edit.Paste(); });
             return 0;
         case 0x18: // Ctrl+X
-            Win32::Guarded([&edit] { edit.CutSelection(); });
+            Guarded([&edit] { edit.CutSelection(); });
             return 0;
         case 0x1A: // Ctrl+Z
             return 0;
@@ -233,7 +233,7 @@ private:
             // Return, Escape, Ctrl+C and the like: the control's own (it copies, or ignores the rest).
             return Win32Window::subclassMessage(message, wParam, lParam);
         }
-        Win32::Guarded([&edit, character] { edit.TypeText(std::u32string(1, character)); });
+        Guarded([&edit, character] { edit.TypeText(std::u32string(1, character)); });
         return 0;
     }
 
@@ -244,7 +244,7 @@ private:
         if (wParam == VK_DELETE) {
             // As the control does it: Shift cuts a selection or deletes backwards, Ctrl deletes to the end.
             const bool selected = SelectionStart() != SelectionEnd();
-            Win32::Guarded([&] {
+            Guarded([&] {
                 if (shift && selected) {
                     edit.CutSelection();
                 } else if (shift) {
@@ -259,13 +259,13 @@ private:
         }
         if (wParam == VK_INSERT && shift && !ctrl) {
             // The control pastes Shift+Insert without a WM_PASTE that could be caught.
-            Win32::Guarded([&edit] { edit.PasteText(Backend::ClipboardText()); });
+            Guarded([&edit] { edit.Paste(); });
             return 0;
         }
         const bool navigation = isNavigationKey(wParam);
         const int before = navigation ? CursorPosition() : 0;
         const LRESULT result = Win32Window::subclassMessage(message, wParam, lParam);
-        Win32::Guarded([&] {
+        Guarded([&] {
             edit.RestoreShown();
             if (navigation) {
                 edit.CursorMoved(before, CursorPosition());

@@ -240,7 +240,7 @@ void Win32FormPeer::dpiChanged(const RECT& suggested)
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     forEachPeer(form(), [](Win32Window& window) { window.DpiChanged(); });
     // The font's new size may fit the texts differently: the layout is measured and applied again.
-    Win32::Guarded([this] { form().ScaleToContent(); });
+    Guarded([this] { form().ScaleToContent(); });
 }
 
 LRESULT Win32FormPeer::message(UINT message, WPARAM wParam, LPARAM lParam)
@@ -253,7 +253,7 @@ LRESULT Win32FormPeer::message(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_CLOSE:
         // The class library decides: a dialog hides, the main window ends the program.
-        Win32::Guarded([this] { form().TitleBarClose(); });
+        Guarded([this] { form().TitleBarClose(); });
         return 0;
     case WM_ACTIVATE:
         if (HIWORD(wParam) == 0) {
@@ -277,7 +277,7 @@ LRESULT Win32FormPeer::message(UINT message, WPARAM wParam, LPARAM lParam)
             }
         }
         const int d = dpi();
-        Win32::Guarded([&] { form().ContextPopup({ Win32::ToLogical(point.x, d), Win32::ToLogical(point.y, d) }); });
+        Guarded([&] { form().ContextPopup({ Win32::ToLogical(point.x, d), Win32::ToLogical(point.y, d) }); });
         return 0;
     }
     case WM_DPICHANGED:
@@ -286,7 +286,7 @@ LRESULT Win32FormPeer::message(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTINGCHANGE:
     case WM_THEMECHANGED:
         // The frame's metrics may have changed with them.
-        Win32::Guarded([this] { form().FrameChanged(); });
+        Guarded([this] { form().FrameChanged(); });
         break;
     default:
         break;

@@ -60,7 +60,6 @@ TFormatSettings ReadFormatSettings()
 
     if (const std::optional<std::wstring> pattern = localeText(LOCALE_SSHORTDATE)) {
         settings.ShortDatePattern = ShortDatePatternFromPattern(Win32::Narrow(*pattern));
-        settings.DateSeparator = DateSeparatorOfPattern(settings.ShortDatePattern);
     }
     return settings;
 }

@@ -51,10 +51,8 @@ public:
         return { Win32::ToLogicalUp(size.cx, d), Win32::ToLogicalUp(metrics.tmHeight, d) };
     }
 
-    void SetLink(bool link) override
+    void SetLink(bool /*link*/) override
     {
-        m_link = link;
-        SetTabStop(link);
         InvalidateRect(hwnd(), nullptr, FALSE);
     }
 
@@ -115,7 +113,7 @@ private:
             return;
         }
         // A label draws no focus frame: for a link the underline is the keyboard user's only cue.
-        const bool underline = m_link && GetFocus() == hwnd();
+        const bool underline = static_cast<const TLabel&>(control()).IsLink() && GetFocus() == hwnd();
         const Win32::Selected font(dc, Win32::FormFont(dpi(), underline));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc,
@@ -124,7 +122,6 @@ private:
     }
 
     std::wstring m_text;
-    bool m_link = false;
 };
 
 } // namespace

@@ -51,7 +51,7 @@ private:
             GetClientRect(window, &client);
             // The shape is drawn over the window's face; the gauge and the image cover it themselves.
             Win32::PaintSmooth(dc, client, { m_bounds.Width(), m_bounds.Height() }, dpi(), GetSysColor(COLOR_BTNFACE),
-                               [this](TCanvas& canvas) { Win32::Guarded([&] { m_graphic.Paint(canvas); }); });
+                               [this](TCanvas& canvas) { Guarded([&] { m_graphic.Paint(canvas); }); });
             EndPaint(window, &paint);
             return 0;
         }

@@ -38,7 +38,7 @@ public:
         DestroyMenu(menu);
         if (chosen >= 1 && chosen <= items.size()) {
             TMenuItem* item = items[chosen - 1];
-            Win32::Guarded([item] { item->Click(); });
+            Guarded([item] { item->Click(); });
         }
     }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "backend.h"
+#include "tapplication.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN 1
@@ -71,9 +72,6 @@ RECT AdjustedRect(RECT client, DWORD style, DWORD exStyle, int dpi);
 HFONT FormFont(int dpi, bool underline = false);
 COLORREF ColorRef(TColor color);
 HCURSOR CursorFor(TCursor cursor);
-
-// Runs a call into the class library so nothing it raises unwinds through the system's frames.
-void Guarded(const std::function<void()>& body);
 
 // Why the focus is about to move, for the WM_SETFOCUS and WM_KILLFOCUS it causes. Nested scopes restore
 // the outer reason; outside any, a move is Other (or Window when it leaves the form).

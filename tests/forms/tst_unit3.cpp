@@ -35,7 +35,7 @@ private slots:
     void launcherErrorShowsBoxAndSkipsRelease_data();
     void launcherErrorShowsBoxAndSkipsRelease();
     void okAndEnterHide();
-    void centredOnlyOnFirstShowing();
+    void centredOnlyOnFirstShowingAndKeepsTheUsersSize();
 
 private:
     TControl* component(const QString& name) const;
@@ -294,7 +294,7 @@ void TestUnit3::okAndEnterHide()
     QVERIFY(m_launcher->shellExRequests.empty());
 }
 
-void TestUnit3::centredOnlyOnFirstShowing()
+void TestUnit3::centredOnlyOnFirstShowingAndKeepsTheUsersSize()
 {
     showForm();
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -305,14 +305,21 @@ void TestUnit3::centredOnlyOnFirstShowing()
     QVERIFY2(qAbs(offCentre.x()) <= 3 && qAbs(offCentre.y()) <= 3,
              qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
 
+    // Moved and resized by the user: neither the menu on an open window nor a new showing undoes it.
+    QCOMPARE(window->frameGeometry().size(), outerSize());
     const QPoint moved = window->pos() + QPoint(-37, 23);
+    const QSize resized = window->size() + QSize(40, 20);
     window->move(moved);
+    window->resize(resized);
     QTRY_COMPARE(window->pos(), moved);
+    QTRY_COMPARE(window->size(), resized);
+    m_form->Show();
+    QCOMPARE(window->size(), resized);
     click(m_form->BitBtn1);
     QVERIFY(!shown(m_form.get()));
     showForm();
     QCOMPARE(window->pos(), moved);
-    QCOMPARE(window->frameGeometry().size(), outerSize());
+    QCOMPARE(window->size(), resized);
 }
 
 QTEST_MAIN(TestUnit3)

@@ -526,7 +526,8 @@ TEST(Win32Settings, FormatsFollowTheUsersLocale)
         if (e.locale != locale) {
             continue;
         }
-        const TFormatSettings settings = Backend::ReadFormatSettings();
+        UpdateFormatSettings();
+        const TFormatSettings& settings = FormatSettings();
         EXPECT_EQ(settings.LongTime.marker, e.marker);
         EXPECT_EQ(settings.LongTime.hourLeadingZero, e.leadingZero);
         EXPECT_EQ(settings.LongTime.separator, ":");
