@@ -171,6 +171,22 @@ std::wstring WindowText(HWND hwnd)
     return text;
 }
 
+SIZE TextExtent(HWND hwnd, std::initializer_list<std::wstring_view> texts, int dpi)
+{
+    SIZE widest {};
+    const HDC dc = GetDC(hwnd);
+    {
+        const Selected font(dc, FormFont(dpi));
+        for (const std::wstring_view text : texts) {
+            SIZE extent {};
+            GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
+            widest = { std::max(widest.cx, extent.cx), std::max(widest.cy, extent.cy) };
+        }
+    }
+    ReleaseDC(hwnd, dc);
+    return widest;
+}
+
 int WindowDpi(HWND hwnd)
 {
     static const auto getDpiForWindow = user32Function<GetDpiForWindowFn>("GetDpiForWindow");

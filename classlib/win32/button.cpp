@@ -16,15 +16,7 @@ constexpr int CaptionGap = 4;
 // Width of a caption in the form's font, in device pixels.
 int captionWidth(HWND hwnd, int dpi)
 {
-    const std::wstring text = Win32::WindowText(hwnd);
-    const HDC dc = GetDC(hwnd);
-    SIZE size {};
-    {
-        const Win32::Selected font(dc, Win32::FormFont(dpi));
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    }
-    ReleaseDC(hwnd, dc);
-    return size.cx;
+    return Win32::TextExtent(hwnd, { Win32::WindowText(hwnd) }, dpi).cx;
 }
 
 class Win32RadioButtonPeer final : public Win32Peer<ButtonPeer>

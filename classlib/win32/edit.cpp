@@ -94,18 +94,10 @@ public:
             return {};
         }
         const int d = dpi();
-        const HDC dc = GetDC(hwnd());
-        SIZE size {};
-        {
-            const Win32::Selected font(dc, Win32::FormFont(d));
-            // As it shows now, and as wide as it can get once filled.
-            for (const std::wstring& text : { Win32::WindowText(hwnd()), Win32::Wide(masked->WidestText()) }) {
-                SIZE extent {};
-                GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-                size.cx = std::max(size.cx, extent.cx);
-            }
-        }
-        ReleaseDC(hwnd(), dc);
+        // As it shows now, and as wide as it can get once filled.
+        const std::wstring shown = Win32::WindowText(hwnd());
+        const std::wstring widest = Win32::Wide(masked->WidestText());
+        const SIZE size = Win32::TextExtent(hwnd(), { shown, widest }, d);
         // The control keeps its text inside a formatting rectangle, smaller than its client area by margins
         // of its own; the frame comes around that. Two more pixels for the cursor after the last
         // character: a cursor that would stand on the edge scrolls the text by a character.

@@ -34,21 +34,12 @@ public:
 
     TSize ContentExtent() const override
     {
-        const std::wstring& text = m_text;
-        if (text.empty()) {
+        if (m_text.empty()) {
             return {};
         }
         const int d = dpi();
-        const HDC dc = GetDC(hwnd());
-        SIZE size {};
-        TEXTMETRICW metrics {};
-        {
-            const Win32::Selected font(dc, Win32::FormFont(d));
-            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-            GetTextMetricsW(dc, &metrics);
-        }
-        ReleaseDC(hwnd(), dc);
-        return { Win32::ToLogicalUp(size.cx, d), Win32::ToLogicalUp(metrics.tmHeight, d) };
+        const SIZE size = Win32::TextExtent(hwnd(), { m_text }, d);
+        return { Win32::ToLogicalUp(size.cx, d), Win32::ToLogicalUp(size.cy, d) };
     }
 
     void SetLink(bool /*link*/) override

@@ -19,10 +19,12 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 class TForm;
 class TPopupMenu;
@@ -49,6 +51,9 @@ const wchar_t* RegisterClassOnce(const wchar_t* name, WNDPROC proc, HBRUSH backg
 std::wstring Wide(const std::string& utf8);
 std::string Narrow(const std::wstring& text);
 std::wstring WindowText(HWND hwnd);
+// The widest of `texts` in the forms' font at `dpi` on the window's screen, and the font's line height;
+// device pixels.
+SIZE TextExtent(HWND hwnd, std::initializer_list<std::wstring_view> texts, int dpi);
 
 // DPI of a window's monitor (96 where the system knows no per-window DPI).
 int WindowDpi(HWND hwnd);
