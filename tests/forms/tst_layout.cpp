@@ -13,6 +13,7 @@
 #include "tgroupbox.h"
 #include "tlabel.h"
 #include "tradiobutton.h"
+#include "windowrect.h"
 
 #include <QStyle>
 #include <QTest>
@@ -26,11 +27,7 @@ namespace {
 // caption only its circle.
 TRect visiblePart(const TControl& control)
 {
-    TRect box = control.ScaledBounds();
-    for (const TWinControl* parent = control.Parent(); parent && parent->Parent(); parent = parent->Parent()) {
-        const TRect offset = parent->ScaledBounds();
-        box = { box.Left + offset.Left, box.Top + offset.Top, box.Right + offset.Left, box.Bottom + offset.Top };
-    }
+    TRect box = BoundsInWindow(control);
     const TSize content = control.ContentExtent();
     if (dynamic_cast<const TLabel*>(&control)) {
         box.Right = box.Left + content.Width;

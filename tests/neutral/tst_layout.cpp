@@ -5,6 +5,7 @@
 #include "tlabel.h"
 #include "tpopupmenu.h"
 #include "tradiobutton.h"
+#include "windowrect.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +48,7 @@ TEST(MainWindow, ModeItemsSetTheOuterHeightAndMoveTheCheck)
 // the whole box of anything else.
 TRect contentRect(const TControl& control)
 {
-    TRect box = control.ScaledBounds();
-    for (const TWinControl* parent = control.Parent(); parent && parent->Parent(); parent = parent->Parent()) {
-        const TRect outer = parent->ScaledBounds();
-        box = { box.Left + outer.Left, box.Top + outer.Top, box.Right + outer.Left, box.Bottom + outer.Top };
-    }
+    const TRect box = BoundsInWindow(control);
     const TSize extent = control.ContentExtent();
     if (dynamic_cast<const TLabel*>(&control)) {
         return TRect::FromBounds(box.Left, box.Top, extent.Width, extent.Height);

@@ -382,6 +382,14 @@ opened_lines() { # opened_lines LOG -> the lines the recorder wrote, without lin
     fi
 }
 
+expect_opened_once() { # expect_opened_once LOG COMMAND_LINE: the recorder ran once, with that command line
+    local calls
+    calls=$(opened_lines "$1")
+    say "opened: $calls"
+    [ "$(wc -l <<<"$calls")" = 1 ] || fail "opened $(wc -l <<<"$calls") times, expected once: $calls"
+    [ "$calls" = "$2" ] || fail "opened with the wrong command line: $calls"
+}
+
 # --- Scenarios -------------------------------------------------------------------------------------------
 
 scenario_window() {
@@ -555,12 +563,7 @@ scenario_bell() {
     poll 3 'grab "$dot" $((x + 113)) $((y + 7)) 1 1; ! is_red "$(pixel "$dot" 0 0)"' ||
         fail "the red dot stayed after the bell rang"
     wait_ticks 2
-    local calls
-    calls=$(opened_lines "$log")
-    say "opened: $calls"
-    [ "$(wc -l <<<"$calls")" = 1 ] || fail "opened $(wc -l <<<"$calls") times, expected once: $calls"
-    [ "$calls" = "\"C:\\tavrin\\opened.exe\" $log_win \"C:\\tavrin\\docs\\wake up.mp3\"" ] ||
-        fail "opened with the wrong command line: $calls"
+    expect_opened_once "$log" "\"C:\\tavrin\\opened.exe\" $log_win \"C:\\tavrin\\docs\\wake up.mp3\""
 }
 
 scenario_about() {
@@ -576,12 +579,7 @@ scenario_about() {
     click_client "$about" 150 94 $((w * 100 / 457))
     poll 10 '[ -s "$log" ]' || fail "the home page link opened nothing"
     wait_ticks 1
-    local calls
-    calls=$(opened_lines "$log")
-    say "opened: $calls"
-    [ "$(wc -l <<<"$calls")" = 1 ] || fail "opened $(wc -l <<<"$calls") times, expected once: $calls"
-    [ "$calls" = "\"C:\\tavrin\\opened.exe\" C:\\tavrin\\out\\page.log \"https://tavrin.example.org/index.html\"" ] ||
-        fail "opened with the wrong command line: $calls"
+    expect_opened_once "$log" "\"C:\\tavrin\\opened.exe\" C:\\tavrin\\out\\page.log \"https://tavrin.example.org/index.html\""
 }
 
 # --- Set-up and clean-up ---------------------------------------------------------------------------------
