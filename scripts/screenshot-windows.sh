@@ -20,6 +20,8 @@ if [ -n "$need" ]; then
 fi
 
 work=$(mktemp -d)
+# shellcheck source=tests/e2e/xsession.sh
+source tests/e2e/xsession.sh
 pids=()
 # A 64-bit prefix of its own, gone afterwards; the 64-bit loader is named as Debian's wrapper would pick
 # the 32-bit one wherever that is installed.
@@ -60,38 +62,23 @@ fi
 # started here, on the real clock, so the pictures are not held up.
 in_locale "$loader" rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>&1
 
-libfaketime=""
-for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
-    [ -e "$candidate" ] && { libfaketime=$candidate; break; }
-done
-[ -n "$libfaketime" ] || { echo "libfaketime missing" >&2; exit 1; }
+find_libfaketime
 
 # The clock library goes into the program's process only: Wine reads the time of day there, and a
 # wineserver on a fake clock would date the prefix's files with it. The zone is UTC: the program's C
 # runtime reads TZ in its own syntax and takes a name like Europe/Zurich for UTC.
 start() { # start: the program at the fixed instant; sets $pid, $main and $started
     in_locale env TZ=UTC LD_PRELOAD="$libfaketime" \
-        FAKETIME="@2026-12-15 14:24:36" FAKETIME_DONT_FAKE_MONOTONIC=1 "$loader" "$tavrin" >/dev/null 2>&1 &
+        FAKETIME="@2026-12-15 14:24:36" FAKETIME_DONT_FAKE_MONOTONIC=1 "$loader" "$tavrin" >"$work/app.log" 2>&1 &
     pid=$!
     started=$(date +%s%N)
     pids+=("$pid")
-    main=$(find_window "Tavrin 1.0")
+    main=$(wait_window "Tavrin 1.0")
 }
 
 stop() {
     kill "$pid"
     wait "$pid" 2>/dev/null || true
-}
-
-find_window() { # find_window TITLE -> id
-    local id=""
-    for _ in $(seq 200); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || { echo "window '$1' did not appear" >&2; exit 1; }
-    echo "$id"
 }
 
 geometry() { # geometry ID -> "X Y W H", Wine's frame included

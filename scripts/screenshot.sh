@@ -17,6 +17,8 @@ if [ -n "$need" ]; then
 fi
 
 work=$(mktemp -d)
+# shellcheck source=tests/e2e/xsession.sh
+source tests/e2e/xsession.sh
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
 Xvfb -displayfd 3 -screen 0 $((800 * scale))x$((600 * scale))x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
@@ -27,34 +29,20 @@ background="#c8ccd0"
 
 # The clock library is preloaded directly: the faketime wrapper would keep the program as a child of its
 # own, and stopping the wrapper would leave the window behind for the next picture to find.
-libfaketime=""
-for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
-    [ -e "$candidate" ] && { libfaketime=$candidate; break; }
-done
-[ -n "$libfaketime" ] || { echo "libfaketime missing" >&2; exit 1; }
+find_libfaketime
 
 start() { # start: the program at the fixed instant; sets $pid and $main
     env LC_ALL=en_GB.UTF-8 LANG=en_GB.UTF-8 TZ=Europe/Zurich QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
-        LD_PRELOAD="$libfaketime" FAKETIME="@2026-12-15 14:24:36" FAKETIME_DONT_FAKE_MONOTONIC=1 "$tavrin" &
+        LD_PRELOAD="$libfaketime" FAKETIME="@2026-12-15 14:24:36" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+        "$tavrin" >"$work/app.log" 2>&1 &
     pid=$!
     pids+=("$pid")
-    main=$(find_window "Tavrin 1.0")
+    main=$(wait_window "Tavrin 1.0")
 }
 
 stop() {
     kill "$pid"
     wait "$pid" 2>/dev/null || true
-}
-
-find_window() { # find_window TITLE -> id
-    local id=""
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || { echo "window '$1' did not appear" >&2; exit 1; }
-    echo "$id"
 }
 
 menu() { # menu KEYS...: right-click the main window, then keys in its menu
@@ -110,7 +98,7 @@ all_windows() { # all_windows OUT
         # shellcheck disable=SC2086 # the keys are meant to split
         menu ${dialog#*:}
         local id
-        id=$(find_window "${dialog%%:*}")
+        id=$(wait_window "${dialog%%:*}")
         shoot "$id" "$work/w$n.png"
         xdotool key Return
         n=$((n + 1))
