@@ -319,6 +319,11 @@ void Win32Window::DrawItem(const DRAWITEMSTRUCT& /*item*/)
 {
 }
 
+bool Win32Window::PaintingWhole() const
+{
+    return true;
+}
+
 HBRUSH Win32Window::ControlColor(HDC dc, UINT message)
 {
     const int background = message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE;

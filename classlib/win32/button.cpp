@@ -57,9 +57,21 @@ public:
         return { Win32::ToLogicalUp(Win32::ToDevice(CircleSize + CaptionGap + 2, d) + captionWidth(hwnd(), d), d), 0 };
     }
 
+    bool PaintingWhole() const override
+    {
+        return m_paintingWhole;
+    }
+
 protected:
     LRESULT subclassMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        if (message == WM_PAINT || message == WM_PRINTCLIENT) {
+            const bool outer = m_paintingWhole;
+            m_paintingWhole = true;
+            const LRESULT result = Win32Window::subclassMessage(message, wParam, lParam);
+            m_paintingWhole = outer;
+            return result;
+        }
         if (message != WM_SETFOCUS) {
             return Win32Window::subclassMessage(message, wParam, lParam);
         }
@@ -73,6 +85,9 @@ protected:
 
 private:
     bool m_focusing = false;
+    // Outside its paint the control redraws only its focus frame or its circle, and asks for its colours
+    // all the same: the caption beside them must not be painted over.
+    bool m_paintingWhole = false;
 };
 
 class Win32BitBtnPeer final : public Win32Peer<ButtonPeer>
@@ -250,16 +265,19 @@ private:
     // control's own DC, and the control is given a hollow brush so it fills nothing over it.
     LRESULT paintUnder(HWND child, HDC dc, UINT message)
     {
-        RECT client {};
-        GetClientRect(child, &client);
-        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-        POINT offset { 0, 0 };
-        MapWindowPoints(child, hwnd(), &offset, 1);
-        POINT origin {};
-        OffsetViewportOrgEx(dc, -offset.x, -offset.y, &origin);
-        SendMessageW(hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-        SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
-        FromHandle(child)->ControlColor(dc, message);
+        Win32Window* window = FromHandle(child);
+        if (window->PaintingWhole()) {
+            RECT client {};
+            GetClientRect(child, &client);
+            FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+            POINT offset { 0, 0 };
+            MapWindowPoints(child, hwnd(), &offset, 1);
+            POINT origin {};
+            OffsetViewportOrgEx(dc, -offset.x, -offset.y, &origin);
+            SendMessageW(hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+            SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+        }
+        window->ControlColor(dc, message);
         SetBkMode(dc, TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
     }

@@ -230,6 +230,10 @@ public:
     virtual void DrawItem(const DRAWITEMSTRUCT& item);
     // The form's DPI changed: fonts, pictures and geometry follow.
     virtual void DpiChanged();
+    // Whether the window is drawing itself whole just now, so that what lies under it must be drawn first.
+    // A system control also draws pieces of itself outside its paint (a focus frame, a check), over what
+    // is already there.
+    virtual bool PaintingWhole() const;
     // Routes WM_COMMAND, WM_CTLCOLOR* and WM_DRAWITEM of the children of a window of ours; true when
     // handled.
     static bool RouteChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);

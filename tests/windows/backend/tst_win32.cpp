@@ -416,6 +416,61 @@ TEST(Win32Radio, ARealClickGoesThroughTheClassLibrarysGroupRules)
     }
 }
 
+// Dark pixels of a radio button's caption on the screen, its circle left out.
+int captionInk(HWND button)
+{
+    RECT rect {};
+    GetWindowRect(button, &rect);
+    const HDC screen = GetDC(nullptr);
+    int ink = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left + 16; x < rect.right; ++x) {
+            const COLORREF c = GetPixel(screen, x, y);
+            ink += GetRValue(c) < 0x60 && GetGValue(c) < 0x60 && GetBValue(c) < 0x60 ? 1 : 0;
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return ink;
+}
+
+TEST(Win32Radio, CaptionsStayWhenTheFocusAndTheCheckMove)
+{
+    Windows windows;
+    TForm4& form = *windows.form4;
+    ASSERT_TRUE(ShowActive(form));
+    RedrawWindow(Win32Handle(&form), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const HWND on = Win32Handle(form.RadioButton3);
+    const HWND off = Win32Handle(form.RadioButton4);
+    const int onInk = captionInk(on);
+    const int offInk = captionInk(off);
+    ASSERT_GT(onInk, 10);
+    ASSERT_GT(offInk, 10);
+
+    // Through the keys to "off", Up to "on", on to the file field; then a click on "off". The focus frame
+    // comes and goes with the focus, so once it has moved on the captions must look as at first.
+    const auto key = [](WPARAM k) {
+        postKey(GetFocus(), k);
+        Application->ProcessMessages();
+    };
+    ASSERT_TRUE(PumpUntil([&] { return form.MaskEdit1->Focused(); }));
+    key(VK_TAB);
+    key(VK_TAB);
+    key(VK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return form.RadioButton4->Focused(); }));
+    key(VK_UP);
+    ASSERT_TRUE(PumpUntil([&] { return form.RadioButton3->Focused() && form.RadioButton3->Checked(); }));
+    key(VK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return form.Edit1->Focused(); }));
+    EXPECT_EQ(captionInk(on), onInk) << "\"on\" after it was focused and checked";
+    EXPECT_EQ(captionInk(off), offInk) << "\"off\" after it was focused and unchecked";
+
+    SendMessageW(off, BM_CLICK, 0, 0);
+    key(VK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return form.RadioButton4->Checked() && !form.RadioButton4->Focused(); }));
+    EXPECT_EQ(captionInk(on), onInk) << "\"on\" after a click on \"off\"";
+    EXPECT_EQ(captionInk(off), offInk) << "\"off\" after a click on it";
+}
+
 // The hint window comes with the pointer's first visit, not with the program: a clock nobody points at
 // never loads the common controls.
 TEST(Win32Hints, EveryControlOfTheMainWindowAndTheWindowItselfHaveOne)
