@@ -9,7 +9,9 @@
 #
 # Wine's own service processes are shared by both programs and counted for neither. Skipped (exit 77)
 # when Wine, Xvfb or a program is missing.
-set -euo pipefail
+set -Eeuo pipefail
+# Every stop says why: set -e alone ends the script without a word.
+trap 'echo "FAIL: ${0##*/}: status $? at line $LINENO: $BASH_COMMAND" >&2' ERR
 
 tavrin="" bare="" probe="" arch=x86_64 seconds=${BENCH_SECONDS:-60} starts=3 prefix="" out=""
 while [ $# -gt 0 ]; do
@@ -71,8 +73,11 @@ if [ ! -f "$prefix/system.reg" ]; then
     "$loader" wineboot -i >/dev/null 2>&1
     "$loader" reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v 'Enable SDL' /t REG_DWORD /d 0 /f \
         >/dev/null 2>&1
+    # wineboot leaves its server up for a few seconds; a second one for the same prefix is refused, so
+    # the persistent one below starts only once that has gone.
+    wineserver -w
 fi
-wineserver -p >/dev/null 2>&1
+wineserver -p >/dev/null 2>&1 || { echo "FAIL: no persistent wineserver for $prefix" >&2; exit 1; }
 "$loader" cmd /c exit >/dev/null 2>&1 # the shared services are up before anything is measured
 
 cp "$tavrin" "$work/tavrin.exe"

@@ -13,7 +13,9 @@
 #
 # Without xclock (or with XCLOCK set empty) its columns read n/a; without Xvfb or the probe the run
 # is skipped (exit 77).
-set -euo pipefail
+set -Eeuo pipefail
+# Every stop says why: set -e alone ends the script without a word.
+trap 'echo "FAIL: ${0##*/}: status $? at line $LINENO: $BASH_COMMAND" >&2' ERR
 
 build=build
 seconds=${BENCH_SECONDS:-60}

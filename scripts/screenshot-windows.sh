@@ -4,7 +4,9 @@
 #   docs/screenshot-windows.png  tavrin.exe under Wine in both display modes, side by side
 # Wine draws the windows' frames itself (they are tool windows), so no window manager is needed.
 # Usage: scripts/screenshot-windows.sh [path/to/tavrin.exe]   (default: the x86_64 build of `make windows`)
-set -euo pipefail
+set -Eeuo pipefail
+# Every stop says why: set -e alone ends the script without a word.
+trap 'echo "FAIL: ${0##*/}: status $? at line $LINENO: $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/.."
 tavrin=${1:-build-windows/tavrin-x86_64/tavrin.exe}
 [ -f "$tavrin" ] || { echo "$tavrin is missing: run make windows first" >&2; exit 1; }

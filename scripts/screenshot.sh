@@ -5,7 +5,9 @@
 #   docs/windows.png          all four windows, without a window manager
 #   docs/windows-openbox.png  all four windows, framed by openbox
 # Usage: scripts/screenshot.sh [path/to/tavrin] [scale]   (scale 2 gives docs/screenshot-2x.png only)
-set -euo pipefail
+set -Eeuo pipefail
+# Every stop says why: set -e alone ends the script without a word.
+trap 'echo "FAIL: ${0##*/}: status $? at line $LINENO: $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/.."
 tavrin=${1:-build/tavrin}
 scale=${2:-1}
