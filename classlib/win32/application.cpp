@@ -8,6 +8,8 @@
 
 #include <map>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -92,6 +94,18 @@ TKeyEvent translateKey(const MSG& msg)
     key.Alt = GetKeyState(VK_MENU) < 0;
     key.AutoRepeat = (msg.lParam & (1 << 30)) != 0;
     return key;
+}
+
+// Disables the enabled top-level windows of this thread but `keep`; lParam a std::vector<HWND> of those
+// it disabled. A stdcall callback on 32-bit Windows, which no lambda converts to.
+BOOL CALLBACK disableOtherWindow(HWND hwnd, LPARAM data)
+{
+    auto& disabled = *reinterpret_cast<std::pair<HWND, std::vector<HWND>>*>(data);
+    if (hwnd != disabled.first && IsWindowEnabled(hwnd)) {
+        EnableWindow(hwnd, FALSE);
+        disabled.second.push_back(hwnd);
+    }
+    return TRUE;
 }
 
 } // namespace
@@ -670,13 +684,25 @@ void ShowErrorBox(const std::string& caption, const std::string& message)
         });
     }
     ReleaseDC(nullptr, dc);
-    // Task-modal without an owner: every window of the program is disabled while the box is open, and
-    // its message loop keeps dispatching the timers, so the clock ticks on behind it. Without an owner
-    // nothing takes the activation back when it closes: the window the user was in does.
-    const HWND active = GetActiveWindow();
-    MessageBoxW(nullptr, Win32::Wide(shown).c_str(), Win32::Wide(caption).c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
-    if (active && IsWindow(active) && IsWindowVisible(active)) {
-        SetActiveWindow(active);
+    // Owned by the window the user was in: when the box closes, the system gives the activation, and with
+    // it the keyboard, back to its owner. An ownerless box hands it to whatever window comes next, maybe
+    // another program's. The box disables only its owner, so the program's other windows are disabled
+    // here; its message loop keeps dispatching the timers, so the clock ticks on behind it. With none of
+    // ours active (a tick while the user is elsewhere), the box is task-modal and disables them itself.
+    HWND owner = GetActiveWindow();
+    if (owner && (!IsWindowVisible(owner) || GetWindowThreadProcessId(owner, nullptr) != GetCurrentThreadId())) {
+        owner = nullptr;
+    }
+    std::pair<HWND, std::vector<HWND>> disabled { owner, {} };
+    if (owner) {
+        EnumThreadWindows(GetCurrentThreadId(), disableOtherWindow, reinterpret_cast<LPARAM>(&disabled));
+    }
+    MessageBoxW(owner, Win32::Wide(shown).c_str(), Win32::Wide(caption).c_str(),
+                MB_OK | MB_ICONSTOP | (owner ? MB_APPLMODAL : MB_TASKMODAL));
+    for (const HWND window : disabled.second) {
+        if (IsWindow(window)) {
+            EnableWindow(window, TRUE);
+        }
     }
 }
 

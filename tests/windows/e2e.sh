@@ -507,23 +507,14 @@ scenario_bmt() {
     # OK closes the box; the refused text left the offset as it was.
     xdotool key Return
     wait_gone Tavrin
+    wait_active "$bmt" BMT
     read_line 2 beat-unchanged '[ "$text" = InternetTime@500 ]'
 
-    # The field still holds "abc": a click into it, the whole text replaced by "+1", Enter.
-    click_client "$bmt" 30 58 "$(bmt_scale)"
-    wait_active "$bmt" BMT
-    xdotool key Home shift+End
+    # The keys are back in the field, the refused "abc" selected: "+1" replaces it, Enter confirms.
     xdotool type +1
     xdotool key Return
     wait_gone BMT
     read_line 2 beat-offset '[ "$text" = InternetTime@541 ]'
-}
-
-bmt_scale() { # the BMT window's layout grows with the font; its client is 144 wide as designed
-    local client w
-    client=$(wait_client "$(find_window BMT)")
-    read -r _ _ w _ <<<"$client"
-    echo $((w * 100 / 144))
 }
 
 scenario_bell() {
@@ -537,12 +528,24 @@ scenario_bell() {
     bell=$(wait_window Bell)
     wait_active "$bell" Bell
     # A few seconds ahead of the program's clock, enough for the typing below.
-    local ring ring_text
-    ring=$(($(fake_now) + 5))
+    local ring ring_text digits
+    ring=$(($(fake_now) + 9))
     ring_text=$(date -u -d "@$ring" +%H:%M:%S)
+    digits=${ring_text//:/}
     say "bell set for $ring_text"
-    # The time field takes digits only; then the clock radio button, the checked "off", up to "on"; the file.
-    xdotool type "${ring_text//:/}"
+    # The time field takes digits only. Left with the seconds missing, it is refused with a box; closed
+    # with Enter, the keys are back in the field and finish the time.
+    xdotool type "${digits:0:4}"
+    xdotool key Tab
+    local box bx by bw bh
+    box=$(wait_window Tavrin)
+    read -r bx by bw bh <<<"$(geometry "$box")"
+    read_screen box-text box '[[ $text =~ Eingabewert ]]' "$bx" "$by" "$bw" "$bh"
+    xdotool key Return
+    wait_gone Tavrin
+    wait_active "$bell" Bell
+    xdotool type "${digits:4:2}"
+    # Then the clock radio button, the checked "off", up to "on"; the file.
     xdotool key Tab Tab Tab Up Tab
     xdotool type 'C:\tavrin\docs\wake up.mp3'
     xdotool key Return

@@ -294,6 +294,72 @@ TEST(Win32ErrorBox, DisablesTheProgramWhileTheClockTicksOn)
     EXPECT_EQ(GetActiveWindow(), main) << "the window the user was in is active again";
 }
 
+TEST(Win32ErrorBox, BelongsToTheDialogAndHandsItsKeysBack)
+{
+    // A refused offset, typed and confirmed with Enter: the box must come back to the dialog with the
+    // refused text selected, so the next keys replace it.
+    Windows windows;
+    ASSERT_TRUE(ShowActive(*windows.form1));
+    TForm2& form = *windows.form2;
+    ASSERT_TRUE(ShowActive(form));
+    const HWND dialog = Win32Handle(&form);
+    const HWND main = Win32Handle(windows.form1.get());
+    const HWND edit = Win32Handle(form.Edit1);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
+
+    HWND box = nullptr;
+    HWND owner = nullptr;
+    bool dialogEnabled = true;
+    bool mainEnabled = true;
+    const ModalProbe probe([&] {
+        if (!box && (box = threadWindow(L"#32770"))) {
+            owner = GetWindow(box, GW_OWNER);
+            dialogEnabled = IsWindowEnabled(dialog);
+            mainEnabled = IsWindowEnabled(main);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    });
+    postChars(edit, L"abc");
+    postKey(edit, VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return box && !IsWindow(box); })) << "no error box came and went";
+    EXPECT_EQ(owner, dialog);
+    EXPECT_FALSE(dialogEnabled);
+    EXPECT_FALSE(mainEnabled) << "every window of the program is disabled while the box is open";
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_TRUE(IsWindowEnabled(dialog));
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == dialog && GetFocus() == edit; }));
+    EXPECT_EQ(form.Edit1->Text(), "abc");
+    EXPECT_EQ(form.Edit1->SelStart(), 0);
+    EXPECT_EQ(form.Edit1->SelLength(), 3) << "the refused text is selected";
+    postChars(edit, L"5");
+    EXPECT_TRUE(PumpUntil([&] { return form.Edit1->Text() == "5"; })) << form.Edit1->Text();
+}
+
+TEST(Win32ErrorBox, AfterAnUnfinishedTimeTheKeysGoOnInTheField)
+{
+    Windows windows;
+    TForm4& form = *windows.form4;
+    ASSERT_TRUE(ShowActive(form));
+    const HWND dialog = Win32Handle(&form);
+    const HWND field = Win32Handle(form.MaskEdit1);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == field; }));
+    HWND box = nullptr;
+    HWND owner = nullptr;
+    const ModalProbe probe([&] {
+        if (!box && (box = threadWindow(L"#32770"))) {
+            owner = GetWindow(box, GW_OWNER);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    });
+    postChars(field, L"1234");
+    postKey(field, VK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return box && !IsWindow(box); })) << "no error box came and went";
+    EXPECT_EQ(owner, dialog);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == dialog && GetFocus() == field; }));
+    postChars(GetFocus(), L"56");
+    EXPECT_TRUE(PumpUntil([&] { return form.MaskEdit1->Text() == "12:34:56"; })) << form.MaskEdit1->Text();
+}
+
 TEST(Win32ErrorBox, CutsAHugeMessageToTheScreen)
 {
     HWND box = nullptr;
