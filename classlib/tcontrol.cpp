@@ -337,6 +337,19 @@ bool TControl::KeyDown(const TKeyEvent& /*key*/)
     return false;
 }
 
+void TControl::Enter(TFocusReason reason)
+{
+    // The platform reports the first focus of a window just shown like any return to the window; only
+    // the window knows it was hidden before.
+    if (TForm* form = ParentForm(); form && form->m_entering) {
+        form->m_entering = false;
+        if (reason == TFocusReason::Window) {
+            reason = TFocusReason::Shown;
+        }
+    }
+    DoEnter(reason);
+}
+
 void TControl::DoEnter(TFocusReason /*reason*/)
 {
 }

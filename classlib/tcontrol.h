@@ -22,6 +22,8 @@ enum class TFocusReason : std::uint8_t {
     Mouse,
     // The window came to the front or went behind another.
     Window,
+    // The window was shown, and this is the first control the focus arrives at: entered anew.
+    Shown,
     // A menu or popup opened or closed over the window.
     Popup,
     Other,
@@ -109,6 +111,8 @@ public:
     void MouseMove();
     // A key while the control has the focus, before the platform control sees it. True when used.
     virtual bool KeyDown(const TKeyEvent& key);
+    // The focus arrived: runs DoEnter, with the reason the window knows better (its showing).
+    void Enter(TFocusReason reason);
     virtual void DoEnter(TFocusReason reason);
     // The focus is leaving for `next` (null: another window or none). False keeps it here.
     virtual bool DoExit(TFocusReason reason, TControl* next);

@@ -194,6 +194,7 @@ void TForm::Show()
                        std::max(area.Top, area.Top + (area.Height() - outer.Height()) / 2) });
     }
     m_shownBefore = true;
+    m_entering = !Visible();
     SetVisible(true);
     peer->ShowActivate();
     // The frame is known once the window is up; a size given with the frame is right only now. Only
@@ -203,6 +204,7 @@ void TForm::Show()
 
 void TForm::Close()
 {
+    m_entering = false;
     Hide();
     if (Application && Application->MainForm() == this) {
         Application->Terminate();

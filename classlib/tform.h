@@ -80,6 +80,8 @@ protected:
     void InitPeer() override;
 
 private:
+    friend class TControl;
+
     void applyClientSize();
     void collectTabStops(const TWinControl& parent, std::vector<TControl*>& chain) const;
 
@@ -93,6 +95,7 @@ private:
     bool m_fixed = true;
     bool m_scaled = false;
     bool m_shownBefore = false;
+    bool m_entering = false; // shown, and no control has had the focus since
     TRect m_appliedFrame; // the frame the last client size was worked out with
     int m_outerHeight = 0; // a height set by SetOuterHeight, kept across rescaling
 };

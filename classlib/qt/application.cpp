@@ -161,6 +161,7 @@ Qt::FocusReason QtFocusReason(TFocusReason reason)
     case TFocusReason::Mouse:
         return Qt::MouseFocusReason;
     case TFocusReason::Window:
+    case TFocusReason::Shown:
         return Qt::ActiveWindowFocusReason;
     case TFocusReason::Popup:
         return Qt::PopupFocusReason;

@@ -42,7 +42,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override
     {
         QRadioButton::focusInEvent(event);
-        m_button.DoEnter(FromQtFocusReason(event->reason()));
+        m_button.Enter(FromQtFocusReason(event->reason()));
     }
 
 private:

@@ -155,7 +155,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override
     {
         QLineEdit::focusInEvent(event);
-        m_edit.DoEnter(FromQtFocusReason(event->reason()));
+        m_edit.Enter(FromQtFocusReason(event->reason()));
     }
 
     void focusOutEvent(QFocusEvent* event) override

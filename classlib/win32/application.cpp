@@ -450,7 +450,7 @@ LRESULT Win32Window::commonMessage(UINT message, WPARAM wParam, LPARAM lParam, c
     case WM_SETFOCUS: {
         const LRESULT result = next();
         const TFocusReason reason = Win32::FocusReasonScope::Current().value_or(TFocusReason::Other);
-        Guarded([&] { m_control.DoEnter(reason); });
+        Guarded([&] { m_control.Enter(reason); });
         return result;
     }
     case WM_KILLFOCUS: {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The BMT dialog's OK (by click and by Enter) and the error box it raises for a text that is no number.
+// The BMT dialog's OK (by click and by Enter) and the error box it raises for a text that is no number;
+// the field a dialog opens in.
 #include "settings.h"
 #include "support.h"
 #include "tedit.h"
+#include "tmaskedit.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,39 @@ TEST(BmtDialog, StoresTheOffsetOrRefusesTheText)
             EXPECT_EQ(boxes.shown[0].second, c.error);
         } else {
             EXPECT_TRUE(boxes.shown.empty()) << c.text;
+        }
+    }
+}
+
+TEST(Dialogs, EachShowingEntersTheFirstFieldWithItsWholeTextSelected)
+{
+    // Typing into a dialog just opened replaces what the field holds. Coming back to a dialog that stayed
+    // open is no new entry for a masked field: the cursor is where the user left it.
+    Windows windows;
+    struct Case
+    {
+        TForm* form;
+        TEdit* field;
+        int length; // of the shown text
+        bool entersOnActivation; // a plain edit box selects all whenever it gets the focus but by a click
+    };
+    for (const Case& c : { Case { windows.form2.get(), windows.form2->Edit1, 1, true },
+                           Case { windows.form4.get(), windows.form4->MaskEdit1, 8, false } }) {
+        for (int showing = 1; showing <= 2; ++showing) {
+            ASSERT_TRUE(ShowActive(*c.form)) << c.form->Name();
+            ASSERT_TRUE(PumpUntil([&] { return c.field->Focused(); })) << c.form->Name();
+            EXPECT_EQ(c.field->SelStart(), 0) << c.form->Name() << ", showing " << showing;
+            EXPECT_EQ(c.field->SelLength(), c.length) << c.form->Name() << ", showing " << showing;
+            c.field->SetSelection(1, 0);
+
+            ASSERT_TRUE(ShowActive(*windows.form1));
+            ASSERT_TRUE(ShowActive(*c.form));
+            ASSERT_TRUE(PumpUntil([&] { return c.field->Focused(); })) << c.form->Name();
+            EXPECT_EQ(c.field->SelStart(), c.entersOnActivation ? 0 : 1) << c.form->Name() << " activated again";
+            EXPECT_EQ(c.field->SelLength(), c.entersOnActivation ? c.length : 0)
+                << c.form->Name() << " activated again";
+            c.form->Close();
+            ASSERT_TRUE(ShowActive(*windows.form1));
         }
     }
 }
