@@ -151,7 +151,6 @@ TimeSource& SystemClock();
 std::u32string ClipboardText();
 void SetClipboardText(const std::u32string& text);
 TFormatSettings ReadFormatSettings();
-std::string ToSystemAnsi(const std::string& utf8);
 
 } // namespace Backend
 

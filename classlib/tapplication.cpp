@@ -144,11 +144,6 @@ void TApplication::ProcessMessages()
     Backend::ProcessEvents();
 }
 
-std::string ToSystemAnsi(const std::string& utf8)
-{
-    return Backend::ToSystemAnsi(utf8);
-}
-
 TimeSource& SystemClock()
 {
     return Backend::SystemClock();

@@ -89,9 +89,6 @@ extern TApplication* Application;
 // Protect, or, where there is none (tests, tools), swallows its error. Nothing unwinds into the platform.
 void Guarded(const std::function<void()>& body) noexcept;
 
-// The system's 8-bit text for a UTF-8 one: what the launcher hands to the platform's ANSI calls.
-std::string ToSystemAnsi(const std::string& utf8);
-
 class TimeSource;
 // The local time as the platform keeps it, for the program's clock.
 TimeSource& SystemClock();

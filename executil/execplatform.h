@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The few operating-system services the launcher needs. The strategies in executil.cpp are written once
-// against this interface; each build adds exactly one backend source that implements it.
+// against this interface; each build adds exactly one backend source that implements it. Every text here
+// is UTF-8, whatever the platform's calls take: a backend converts at its edge.
 #pragma once
 
 #include "executil.h"

@@ -37,10 +37,19 @@ TExecHandle ExecViaShellEx(ExecPlatform& platform, TWnd Wnd, const std::string& 
     return request.process;
 }
 
+// The first ShellStringMax characters of `text` (UTF-8: a character may take several bytes, and none is
+// cut in two), zero-terminated.
 std::unique_ptr<char[]> shellStringCopy(const std::string& text)
 {
-    auto buffer = std::make_unique<char[]>(ShellStringMax + 1); // zero-filled, so always terminated
-    std::memcpy(buffer.get(), text.data(), std::min(text.size(), ShellStringMax));
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < text.size() && characters < ShellStringMax; ++characters) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            ++end;
+        }
+    }
+    auto buffer = std::make_unique<char[]>(end + 1); // zero-filled, so always terminated
+    std::memcpy(buffer.get(), text.data(), end);
     return buffer;
 }
 

@@ -70,9 +70,7 @@ TForm4::~TForm4()
 void TForm4::BitBtn1Click()
 {
     Application->Protect([this] {
-        // The launcher hands the name to the platform's 8-bit calls; the alarm texts are compared with
-        // the program's own time texts and stay as they are.
-        AlarmFile = ToSystemAnsi(Edit1->Text());
+        AlarmFile = Edit1->Text();
         BellOn = RadioButton3->Checked();
         AlarmTime = MaskEdit1->Text();
         // The three digit positions after "@ ", blanks included.

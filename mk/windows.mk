@@ -16,7 +16,7 @@ WINDOWS_ARCH ?= $(eval WINDOWS_ARCH := $$(shell sh tests/windows/hostarch.sh $(W
 # clock, and read the screen with ImageMagick, the X utilities and tesseract.
 WINDOWS_PACKAGES = cmake make wine wine64 $(if $(filter i686,$(WINDOWS_ARCH)),wine32:i386) \
                    g++-mingw-w64-$(subst _,-,$(WINDOWS_ARCH))-posix googletest xvfb \
-                   fonts-liberation2 openbox xdotool x11-utils faketime imagemagick tesseract-ocr \
+                   fonts-liberation2 openbox xdotool xclip x11-utils faketime imagemagick tesseract-ocr \
                    tesseract-ocr-eng
 WINDOWS_APP_ARCHS := i686 x86_64
 WINDOWS_APP_PACKAGES := cmake make g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix

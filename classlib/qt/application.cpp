@@ -297,9 +297,4 @@ void SetClipboardText(const std::u32string& text)
     QGuiApplication::clipboard()->setText(QString::fromStdU32String(text));
 }
 
-std::string ToSystemAnsi(const std::string& utf8)
-{
-    return QString::fromStdString(utf8).toLocal8Bit().toStdString();
-}
-
 } // namespace Backend

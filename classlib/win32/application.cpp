@@ -778,17 +778,4 @@ void SetClipboardText(const std::u32string& text)
     CloseClipboard();
 }
 
-std::string ToSystemAnsi(const std::string& utf8)
-{
-    const std::wstring wide = Win32::Wide(utf8);
-    if (wide.empty()) {
-        return {};
-    }
-    const int size
-        = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string ansi(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(), size, nullptr, nullptr);
-    return ansi;
-}
-
 } // namespace Backend

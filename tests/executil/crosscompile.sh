@@ -7,7 +7,7 @@
 set -u
 root=$1
 scratch=$2
-sources="executil/executil.cpp executil/registry.cpp executil/execplatform_win32.cpp core/sysutils.cpp"
+sources="executil/executil.cpp executil/registry.cpp executil/execplatform_win32.cpp core/sysutils.cpp core/unicode.cpp"
 flags="-std=c++20 -Wall -Wextra -Werror -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wundef -Wformat=2"
 failed=0
 missing=""

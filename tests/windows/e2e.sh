@@ -7,8 +7,10 @@
 #   e2e.sh SCENARIO <build dir> <i686|x86_64>
 # Scenarios, each with one start of the program:
 #   window  the client area, the three lines at 12:00:00, the menu's two columns, both display modes, Quit
-#   bmt     a refused offset: its error box, the clock ticking behind it; then +1 moves the beat
-#   bell    armed through its dialog, the bell opens its file once, at the typed time
+#   bmt     a refused offset: its error box, the clock ticking behind it, the keys back in the field after
+#           it; then +1 moves the beat
+#   bell    armed through its dialog (an unfinished time refused on the way), the bell opens its file, a
+#           name in several scripts, once, at the typed time
 #   about   the home page link opens index.html through the .html class
 # Everything lives in <build dir>/e2e. A failing step says what it saw and leaves the screen there as
 # <scenario>-failure.png; the images OCR read are kept beside it.
@@ -517,6 +519,8 @@ scenario_bmt() {
     read_line 2 beat-offset '[ "$text" = InternetTime@541 ]'
 }
 
+bell_file='C:\tavrin\docs\音 Μουσική ⏰\wake up 🔔.mp3'
+
 scenario_bell() {
     start_clock "2026-12-15 12:00:00"
     local x y client
@@ -547,9 +551,17 @@ scenario_bell() {
     xdotool type "${digits:4:2}"
     # Then the clock radio button, the checked "off", up to "on"; the file.
     xdotool key Tab Tab Tab Up Tab
-    xdotool type 'C:\tavrin\docs\wake up.mp3'
+    # A name in several scripts and with blanks, typed; the last part, beyond the first plane, which Wine's
+    # X keyboard cannot produce, copied from elsewhere and pasted. xdotool reads its argument in the
+    # locale's encoding, and each character outside the keyboard's map needs a moment to be mapped.
+    LC_ALL=C.UTF-8 xdotool type --delay 120 "${bell_file%\\*}\\"
+    printf '%s' "${bell_file##*\\}" | timeout 30 xclip -selection clipboard -quiet 2>/dev/null &
+    local clipboard=$!
+    poll 5 '[ "$(xclip -selection clipboard -o 2>/dev/null)" = "${bell_file##*\\}" ]' || fail "xclip holds no clipboard"
+    xdotool key ctrl+v
     xdotool key Return
     wait_gone Bell
+    kill "$clipboard" 2>/dev/null || true
 
     # Armed: the red dot at the top right of the clock, and nothing opened yet.
     local dot=$state/bell-dot.png
@@ -566,7 +578,7 @@ scenario_bell() {
     poll 3 'grab "$dot" $((x + 113)) $((y + 7)) 1 1; ! is_red "$(pixel "$dot" 0 0)"' ||
         fail "the red dot stayed after the bell rang"
     wait_ticks 2
-    expect_opened_once "$log" "\"C:\\tavrin\\opened.exe\" $log_win \"C:\\tavrin\\docs\\wake up.mp3\""
+    expect_opened_once "$log" "\"C:\\tavrin\\opened.exe\" $log_win \"$bell_file\""
 }
 
 scenario_about() {
@@ -610,7 +622,7 @@ REG
 }
 
 setup() {
-    require_tools Xvfb openbox xdotool xwininfo xprop import convert tesseract wineserver
+    require_tools Xvfb openbox xdotool xclip xwininfo xprop import convert tesseract wineserver
     [ -n "$libfaketime" ] || fail "libfaketime is missing (make test-windows installs it)"
     [ -f "$tavrin" ] && [ -f "$opened" ] || fail "build first: $tavrin and $opened are missing"
     mkdir -p "$state"
@@ -648,7 +660,6 @@ setup() {
         local files=$prefix/drive_c/tavrin
         mkdir -p "$files/out" "$files/docs"
         cp "$opened" "$files/opened.exe"
-        : >"$files/docs/wake up.mp3"
         registry >"$files/e2e.reg"
         "$loader" regedit /S 'C:\tavrin\e2e.reg'
         # The services read the controller setting when they start: once more, on the real clock.

@@ -68,6 +68,40 @@ void checkSamePath(const std::string& actual, const std::string& expected, const
           what + "\n    got      [" + actual + "]\n    expected [" + expected + "]");
 }
 
+std::wstring wide(const std::string& utf8)
+{
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    std::wstring result(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, result.data(), size);
+    result.resize(result.size() - 1); // the terminator
+    return result;
+}
+
+// Whether the system's ANSI code page holds every character of a text.
+bool inAnsiCodePage(const std::string& utf8)
+{
+    const std::wstring text = wide(utf8);
+    BOOL lost = FALSE;
+    ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, &lost);
+    return !lost;
+}
+
+// Sets the default value of a key below HKEY_LOCAL_MACHINE, making the key if need be.
+bool setDefaultValue(const std::string& subKey, const std::string& value)
+{
+    HKEY key = nullptr;
+    if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, wide(subKey).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                          nullptr)
+        != ERROR_SUCCESS) {
+        return false;
+    }
+    const std::wstring text = wide(value);
+    const LONG result = ::RegSetValueExW(key, L"", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                         static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    ::RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
 bool endsWith(const std::string& text, const std::string& tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -266,6 +300,29 @@ void extendedShellRoad()
             }
         }
     }
+    {
+        // A name the system's code page holds reaches the shell whole; this road has no other.
+        const std::string document = DocDir + "\\Gr\u00fc\u00dfe.tvd";
+        const std::string what = "extended shell, document with umlauts";
+        if (inAnsiCodePage(document)) {
+            const HANDLE file = ::CreateFileW(wide(document).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr);
+            check(file != INVALID_HANDLE_VALUE, what + ": made");
+            ::CloseHandle(file);
+            const std::string path = expectRecord("shellex-umlauts");
+            const TExecHandle handle = ExecFile(0, "open", document, "", WorkDir, ShowCmd);
+            check(handle != 0, what + ": a process handle");
+            if (handle != 0) {
+                if (auto record = finishChild(handle, 0, path, what)) {
+                    const std::string cmdline = (*record)["cmdline"];
+                    check(cmdline.find("\"" + document + "\"") != std::string::npos,
+                          what + ": document handed to the class's program, got [" + cmdline + "]");
+                }
+            }
+        } else {
+            std::printf("skipped: %s (code page %u lacks them)\n", what.c_str(), ::GetACP());
+        }
+    }
     checkEqual(ExecFile(0, "open", Root + "\\missing.exe", "", WorkDir, ShowCmd), 0, "extended shell, missing program");
 }
 
@@ -360,6 +417,35 @@ void associationRoad()
     for (std::size_t i = 0; i < started.size(); ++i) {
         startAndCheck(started[i], WorkDir, WorkDir, showFlag, "assoc-" + std::to_string(i));
     }
+
+    // Names in any script reach the registry and the new process whole: Chinese, Greek, beyond the first
+    // plane, a blank; a document, a program in such a folder, a class naming that program, such a folder
+    // to start in.
+    const std::vector<std::string> documents = { Root + "\\\u97f3\\a.tvd",
+                                                 Root
+                                                     + "\\\u039c\u03bf\u03c5\u03c3\u03b9\u03ba\u03ae\\"
+                                                       "\u03be\u03c5\u03c0\u03bd\u03b7\u03c4\u03ae\u03c1\u03b9.tvd",
+                                                 Root + "\\\u23f0\\\U0001F514.tvd", Root + "\\wake up\\a b.tvd" };
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        startAndCheck({ "document in any script", "open", documents[i], "exit=30",
+                        "\"" + Recorder + "\" \"" + documents[i] + "\" exit=30", 30 },
+                      WorkDir, WorkDir, showFlag, "assoc-script-" + std::to_string(i));
+    }
+    const std::string chineseDir = Root + "\\\u97f3";
+    const std::string chineseRecorder = chineseDir + "\\recorder.exe";
+    ::CreateDirectoryW(wide(chineseDir).c_str(), nullptr);
+    check(::CopyFileW(wide(Recorder).c_str(), wide(chineseRecorder).c_str(), FALSE) != FALSE,
+          "copy of the recorder at " + chineseRecorder);
+    startAndCheck({ ".exe in a Chinese folder, started there", "open", chineseRecorder, "exit=31",
+                    chineseRecorder + " exit=31", 31 },
+                  chineseDir, chineseDir, showFlag, "assoc-script-exe");
+    check(setDefaultValue("SOFTWARE\\Classes\\.tvw", "Tavrin.Wide")
+              && setDefaultValue("SOFTWARE\\Classes\\Tavrin.Wide\\Shell\\open\\Command",
+                                 "\"" + chineseRecorder + "\" \"%1\""),
+          "class Tavrin.Wide registered");
+    startAndCheck({ "class command naming a program in a Chinese folder", "open", Letter + ".tvw", "exit=32",
+                    "\"" + chineseRecorder + "\" \"" + Letter + ".tvw\" exit=32", 32 },
+                  WorkDir, WorkDir, showFlag, "assoc-script-class");
 
     ::SetCurrentDirectoryA(DocDir.c_str());
     startAndCheck({ "empty directory", "open", Recorder, "exit=27", Recorder + " exit=27", 27 }, "", currentDirectory(),

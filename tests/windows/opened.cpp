@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What the end-to-end tests register as the program behind a file class: every start appends one line,
-// its command line exactly as received, to the file named by its first argument. A test counts the lines
+// its command line exactly as received (in UTF-8), to the file named by its first argument. A test counts the lines
 // to see how often a document was opened and compares them to see with what.
 // Usage (as a class's open command): opened.exe <log file> "%1"
 // Exit code 0; 90 without a log file, 91 when the line cannot be written.
@@ -22,7 +22,12 @@ int main(int argc, char** argv)
     if (file == INVALID_HANDLE_VALUE) {
         return 91;
     }
-    const std::string line = std::string(::GetCommandLineA()) + "\r\n";
+    const wchar_t* commandLine = ::GetCommandLineW();
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, commandLine, -1, nullptr, 0, nullptr, nullptr);
+    std::string line(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, commandLine, -1, line.data(), size, nullptr, nullptr);
+    line.back() = '\r'; // in place of the terminator
+    line += '\n';
     DWORD written = 0;
     const BOOL ok = ::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     return ::CloseHandle(file) && ok && written == line.size() ? 0 : 91;

@@ -4,8 +4,8 @@
 //
 // Record: key=value lines in the file named by the environment variable TAVRIN_RECORD (inherited from the
 // test program, which sets it per launch):
-//   cmdline=        GetCommandLineA() exactly, quotes and trailing blanks included
-//   cwd=            the current directory at start
+//   cmdline=        GetCommandLineW() exactly, quotes and trailing blanks included, in UTF-8
+//   cwd=            the current directory at start, in UTF-8
 //   useshowwindow=  1 when STARTF_USESHOWWINDOW was set in the startup information, else 0
 //   show=           wShowWindow, whether or not the flag was set
 //   pid=            its own process id, to match against the handle the launcher returned
@@ -21,6 +21,15 @@
 #include <string>
 
 namespace {
+
+std::string utf8(const wchar_t* text)
+{
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
+    result.resize(result.size() - 1); // the terminator
+    return result;
+}
 
 bool writeFile(const std::string& path, const std::string& text)
 {
@@ -55,16 +64,16 @@ int main(int argc, char** argv)
     startup.cb = sizeof(startup);
     ::GetStartupInfoA(&startup);
     // Room for the longest directory the system allows, plus the terminator.
-    char cwd[MAX_PATH + 1] = {};
-    const DWORD cwdLength = ::GetCurrentDirectoryA(sizeof(cwd), cwd);
-    if (cwdLength == 0 || cwdLength >= sizeof(cwd)) {
-        cwd[0] = '\0';
+    wchar_t cwd[MAX_PATH + 1] = {};
+    const DWORD cwdLength = ::GetCurrentDirectoryW(MAX_PATH + 1, cwd);
+    if (cwdLength == 0 || cwdLength >= MAX_PATH + 1) {
+        cwd[0] = L'\0';
     }
 
     std::string record = "cmdline=";
-    record += ::GetCommandLineA();
+    record += utf8(::GetCommandLineW());
     record += "\ncwd=";
-    record += cwd;
+    record += utf8(cwd);
     record += "\nuseshowwindow=";
     record += (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 ? "1" : "0";
     record += "\nshow=" + std::to_string(startup.wShowWindow);

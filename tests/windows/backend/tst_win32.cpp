@@ -684,16 +684,11 @@ TEST(Win32Clock, FollowsTheSystemNotTheRuntimesTz)
     EXPECT_NE(runtimeHour, system.wHour) << "the runtime did take TZ, so the case proves something";
 }
 
-TEST(Win32Text, ClipboardAndTheSystemCodePage)
+TEST(Win32Text, ClipboardKeepsEveryCharacter)
 {
     const std::u32string text = U"Zeit \U0001F600 \u00e4";
     Backend::SetClipboardText(text);
     EXPECT_EQ(Backend::ClipboardText(), text);
-    if (GetACP() == 1252) {
-        EXPECT_EQ(Backend::ToSystemAnsi("Gr\u00fc\u00dfe \u20ac"),
-                  "Gr\xfc\xdf"
-                  "e \x80");
-    }
 }
 
 } // namespace
