@@ -346,6 +346,15 @@ void TestLauncher::win32sCutsStringsAndReturnsNoHandle()
     QCOMPARE(call.show, 2);
     QVERIFY(fake.shellExRequests.empty());
     QVERIFY(fake.processCalls.empty());
+
+    // Characters, not bytes: a letter of two bytes is never cut in two.
+    std::string umlauts;
+    for (int i = 0; i < 300; ++i) {
+        umlauts += "\u00fc";
+    }
+    ExecFile(fake, OwnerWindow, "open", "C:\\" + umlauts, "", "c:\\", 5);
+    QCOMPARE(fake.shellCalls.size(), std::size_t { 2 });
+    QCOMPARE(fake.shellCalls.back().file, "C:\\" + umlauts.substr(0, 2 * 252));
 }
 
 void TestLauncher::unsupportedPlatform_data()
