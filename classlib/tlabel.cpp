@@ -5,6 +5,7 @@
 #include "tform.h"
 
 #include <algorithm>
+#include <utility>
 
 TLabel::TLabel(TWinControl* parent, const std::string& caption)
     : TControl(parent, parent ? parent->ParentForm() : nullptr)
@@ -29,6 +30,16 @@ void TLabel::SetAutoSize(bool autoSize)
 bool TLabel::SizedToContent() const
 {
     return !m_autoSize;
+}
+
+const std::vector<std::string>& TLabel::SampleTexts() const
+{
+    return m_sampleTexts;
+}
+
+void TLabel::SetSampleTexts(std::vector<std::string> texts)
+{
+    m_sampleTexts = std::move(texts);
 }
 
 void TLabel::UpdateBounds()

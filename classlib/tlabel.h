@@ -5,6 +5,9 @@
 
 #include "tcontrol.h"
 
+#include <string>
+#include <vector>
+
 class TLabel : public TControl
 {
 public:
@@ -15,6 +18,10 @@ public:
     bool AutoSize() const;
     void SetAutoSize(bool autoSize);
     bool SizedToContent() const override;
+    // Texts the label will show in place of its caption (a clock's widest lines): the window makes room
+    // for the widest of them as for the caption, before they are ever shown.
+    const std::vector<std::string>& SampleTexts() const;
+    void SetSampleTexts(std::vector<std::string> texts);
 
     // The control this label names for assistive technology (the dial is named by its value line).
     void SetFocusControl(TControl* control);
@@ -28,6 +35,7 @@ protected:
     void CaptionChanged() override;
 
 private:
+    std::vector<std::string> m_sampleTexts;
     bool m_autoSize = false;
     bool m_link = false;
 };

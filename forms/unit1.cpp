@@ -27,6 +27,17 @@ TMenuItem* makeItem(TComponent* owner, const char* name, const char* caption)
     return item;
 }
 
+// The three lines as wide as they get in the user's formats (a two-digit hour with either marker, a
+// two-digit day and month), so the window makes room for them before the first tick, in a wider font too.
+void setLineSamples(TForm1& form)
+{
+    const TFormatSettings& formats = FormatSettings();
+    form.Label1->SetSampleTexts({ FormatLongTime(formats.LongTime, { 2028, 12, 28, 10, 58, 58, 0 }),
+                                  FormatLongTime(formats.LongTime, { 2028, 12, 28, 22, 58, 58, 0 }) });
+    form.Label2->SetSampleTexts({ "Internet Time @ 999" });
+    form.Label3->SetSampleTexts({ "Date: " + FormatShortDate(formats.ShortDatePattern, 2028, 12, 28) });
+}
+
 } // namespace
 
 TForm1::TForm1(TimeSource& clock, ExecPlatform& launcher) : m_clock(clock), m_launcher(launcher)
@@ -96,6 +107,13 @@ TForm1::TForm1(TimeSource& clock, ExecPlatform& launcher) : m_clock(clock), m_la
         child->SetHint(hint);
     }
 
+    setLineSamples(*this);
+    // A new format may run wider: the layout is measured again.
+    m_formatsListener = AddFormatSettingsListener([this] {
+        setLineSamples(*this);
+        ScaleToContent();
+    });
+
     FormCreate();
     // One timer event just past each whole second of the clock, re-aimed whenever a tick lands off time:
     // left alone, a 1000 ms timer drifts against the clock and now and then skips or repeats a second.
@@ -104,6 +122,7 @@ TForm1::TForm1(TimeSource& clock, ExecPlatform& launcher) : m_clock(clock), m_la
 
 TForm1::~TForm1()
 {
+    RemoveFormatSettingsListener(m_formatsListener);
     if (Form1 == this) {
         Form1 = nullptr;
     }

@@ -64,6 +64,7 @@ private:
     bool m_ringing = false;
     // Where a label's next text is put together; keeps its capacity, so a tick allocates nothing.
     std::string m_nextText;
+    int m_formatsListener = 0;
 };
 
 extern TForm1* Form1;

@@ -11,13 +11,14 @@ WINDOWS_SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Asked once, and only when a recipe needs it.
 WINDOWS_ARCH ?= $(eval WINDOWS_ARCH := $$(shell sh tests/windows/hostarch.sh $(WINDOWS_BUILD)))$(WINDOWS_ARCH)
 # wine32 is i386-only; naming the architecture lets dpkg -s find it once installed. Wine draws the forms'
-# font with Liberation Sans where it is installed, which is what the text-fit tests were measured with.
-# The end-to-end scenarios drive tavrin.exe under openbox with xdotool at fixed instants of libfaketime's
-# clock, and read the screen with ImageMagick, the X utilities and tesseract.
+# font with Liberation Sans where it is installed, which is what the text-fit tests were measured with;
+# for Arabic it takes DejaVu Sans, which runs wider (the wide-font tests). The end-to-end scenarios drive
+# tavrin.exe under openbox with xdotool (and the clipboard through xclip) at fixed instants of
+# libfaketime's clock, and read the screen with ImageMagick, the X utilities and tesseract.
 WINDOWS_PACKAGES = cmake make wine wine64 $(if $(filter i686,$(WINDOWS_ARCH)),wine32:i386) \
                    g++-mingw-w64-$(subst _,-,$(WINDOWS_ARCH))-posix googletest xvfb \
-                   fonts-liberation2 openbox xdotool xclip x11-utils faketime imagemagick tesseract-ocr \
-                   tesseract-ocr-eng
+                   fonts-liberation2 fonts-dejavu-core openbox xdotool xclip x11-utils faketime imagemagick \
+                   tesseract-ocr tesseract-ocr-eng
 WINDOWS_APP_ARCHS := i686 x86_64
 WINDOWS_APP_PACKAGES := cmake make g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
 

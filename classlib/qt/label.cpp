@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace {
 
 class QtLabel : public PointerReporting<QLabel>
@@ -71,11 +73,15 @@ public:
 
     TSize ContentExtent() const override
     {
-        if (label()->text().isEmpty()) {
+        const QFontMetrics metrics = label()->fontMetrics();
+        int width = metrics.horizontalAdvance(label()->text());
+        for (const std::string& sample : static_cast<const TLabel&>(control()).SampleTexts()) {
+            width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(sample)));
+        }
+        if (width == 0) {
             return {};
         }
-        const QFontMetrics metrics = label()->fontMetrics();
-        return { metrics.horizontalAdvance(label()->text()), metrics.height() };
+        return { width, metrics.height() };
     }
 
     void SetLink(bool /*link*/) override

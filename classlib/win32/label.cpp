@@ -4,6 +4,8 @@
 #include "tlabel.h"
 #include "win32peer.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr UINT TextFormat = DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP;
@@ -34,11 +36,15 @@ public:
 
     TSize ContentExtent() const override
     {
-        if (m_text.empty()) {
+        const int d = dpi();
+        SIZE size = Win32::TextExtent(hwnd(), { m_text }, d);
+        for (const std::string& sample : static_cast<const TLabel&>(control()).SampleTexts()) {
+            const SIZE extent = Win32::TextExtent(hwnd(), { Win32::Wide(sample) }, d);
+            size = { std::max(size.cx, extent.cx), std::max(size.cy, extent.cy) };
+        }
+        if (size.cx == 0) {
             return {};
         }
-        const int d = dpi();
-        const SIZE size = Win32::TextExtent(hwnd(), { m_text }, d);
         return { Win32::ToLogicalUp(size.cx, d), Win32::ToLogicalUp(size.cy, d) };
     }
 

@@ -66,7 +66,9 @@ TForm& formOf(Windows& windows, Which which)
 {
     switch (which) {
     case Which::Main:
-        // The texts as wide as they get: beat 999, and "11:59:08 PM" where the clock has 12 hours.
+        // Shown before its first tick, as the program does; then the texts as wide as they get: beat 999,
+        // and "11:59:08 PM" where the clock has 12 hours.
+        EXPECT_TRUE(ShowActive(*windows.form1));
         windows.clock.set({ 2026, 12, 31, 23, 59, 8, 500 });
         windows.form1->Timer1Timer();
         windows.form1->Mode21Click();

@@ -12,6 +12,7 @@
 #   bell    armed through its dialog (an unfinished time refused on the way), the bell opens its file, a
 #           name in several scripts, once, at the typed time
 #   about   the home page link opens index.html through the .html class
+#   wide    in Arabic, whose interface font runs wider, the clock grows to show its lines whole
 # Everything lives in <build dir>/e2e. A failing step says what it saw and leaves the screen there as
 # <scenario>-failure.png; the images OCR read are kept beside it.
 # shellcheck disable=SC2016 # poll's conditions are expanded when it evaluates them
@@ -266,11 +267,11 @@ ensure_server() {
 # wrapper, which would keep the program as its child). Wine reads the time of day in the process itself,
 # so that is all it takes; the wineserver and the prefix's services keep the real clock, and the timers
 # they run are relative, so the program's one-second ticks go on as usual.
-start_clock() { # start_clock "YYYY-MM-DD hh:mm:ss" (UTC; the program's zone too): sets $app_pid, $main
+start_clock() { # start_clock "YYYY-MM-DD hh:mm:ss" [LOCALE] (UTC; the program's zone too): sets $app_pid, $main
     ensure_server
     start_fake=$(date -u -d "$1" +%s)
     start_real=$(date +%s%N)
-    env TZ=UTC LANG=C LC_ALL=C LD_PRELOAD="$libfaketime" FAKETIME="@$1" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    env TZ=UTC LANG="${2:-C}" LC_ALL="${2:-C}" LD_PRELOAD="$libfaketime" FAKETIME="@$1" FAKETIME_DONT_FAKE_MONOTONIC=1 \
         "$loader" "$tavrin" >"$state/$scenario-app.log" 2>&1 </dev/null &
     app_pid=$!
     main=$(wait_window "Tavrin 1.0")
@@ -597,6 +598,28 @@ scenario_about() {
     expect_opened_once "$log" "\"C:\\tavrin\\opened.exe\" C:\\tavrin\\out\\page.log \"https://tavrin.example.org/index.html\""
 }
 
+scenario_wide() {
+    # Arabic brings a wider interface font: the clock grows until its three lines fit whole.
+    start_clock "2026-12-15 12:00:00" ar_EG.UTF-8
+    local x y w h line=$state/wide-line.png last
+    read -r x y w h <<<"$main_client"
+    [ "$w" -gt 122 ] || fail "client area ${w} x ${h}: it did not grow for the wider font"
+    say "client area $w x $h"
+    # The Internet Time line, at its designed place grown by the same share as the window.
+    # Drawn smoothed, as a message box's text is.
+    read_screen beat-wide box '[ "$text" = InternetTime@500 ]' "$x" $((y + 29 * w / 122)) "$w" $((19 * w / 122))
+    # Whole: its last glyph ends short of the window's last column, which a cut one would reach.
+    grab "$line" "$x" $((y + 29 * w / 122)) "$w" $((19 * w / 122))
+    last=$(convert "$line" -colorspace Gray -depth 8 txt:- | awk '
+        NR > 1 { split($1, at, /[,:]/); gsub(/[()]/, "", $2); if ($2 + 0 < 128 && at[1] + 0 > right) right = at[1] + 0 }
+        END { print right + 0 }')
+    [ "$last" -lt $((w - 1)) ] || fail "the Internet Time line reaches the window's edge (column $last of $w; image $line)"
+    say "the line ends at column $last of $w"
+    stop_clock
+    # The prefix's formats go back to those of the other scenarios' locale.
+    LC_ALL=C LANG=C "$loader" cmd /c exit >>"$log" 2>&1 </dev/null || true
+}
+
 # --- Set-up and clean-up ---------------------------------------------------------------------------------
 
 # The programs behind the two document classes the scenarios open: each call appends its command line.
@@ -698,7 +721,7 @@ on_exit() {
 case $command in
 setup) setup ;;
 cleanup) cleanup ;;
-window | bmt | bell | about)
+window | bmt | bell | about | wide)
     trap on_exit EXIT
     use_display
     rm -f "$state/$scenario"-*
