@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The README's picture of the Windows build, at the same fixed instant as scripts/screenshot.sh:
+# The README's pictures of the Windows build, at the same fixed instant as scripts/screenshot.sh:
 #   docs/screenshot-windows.png  tavrin.exe under Wine in both display modes, side by side
-# Wine draws the windows' frames itself (they are tool windows), so no window manager is needed.
+#   docs/windows-win32.png       all four windows
+# Wine draws the windows' frames itself (they are tool windows); a window manager (openbox) runs all the
+# same, as on a user's desktop, for the activation of the dialogs the keys go to.
 # Usage: scripts/screenshot-windows.sh [path/to/tavrin.exe]   (default: the x86_64 build of `make windows`)
 set -Eeuo pipefail
 # Every stop says why: set -e alone ends the script without a word.
@@ -13,7 +15,7 @@ tavrin=${1:-build-windows/tavrin-x86_64/tavrin.exe}
 tavrin=$(realpath "$tavrin")
 
 need=""
-for p in wine wine64 xvfb xdotool x11-utils faketime imagemagick fonts-liberation2; do
+for p in wine wine64 xvfb xdotool x11-utils faketime imagemagick fonts-liberation2 openbox; do
     dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
 done
 if [ -n "$need" ]; then
@@ -38,6 +40,12 @@ pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
+openbox >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
 # Away from where the clock opens, so no hint shows in the picture.
 xdotool mousemove 0 0
 background="#c8ccd0"
@@ -143,3 +151,32 @@ stop
 convert "$work/digital.png" -size 16x1 xc:"$background" "$work/analog.png" -background "$background" \
     -gravity north +append -bordercolor "$background" -border 12 docs/screenshot-windows.png
 echo "wrote docs/screenshot-windows.png"
+
+# All four windows, one after the other; Enter closes each dialog through its OK button.
+start
+menu Down Down Return
+for _ in $(seq 50); do
+    [ "$(geometry "$main" | cut -d' ' -f4)" = 208 ] && break
+    sleep 0.1
+done
+shoot "$main" "$work/w1.png"
+n=2
+for dialog in "BMT:Down Down Down Down Return" "Bell:Down Down Down Down Down Return" \
+              "About Tavrin 1.0:Down Down Down Return"; do
+    # shellcheck disable=SC2086 # the keys are meant to split
+    menu ${dialog#*:}
+    id=$(wait_window "${dialog%%:*}")
+    sleep 1 # drawn whole
+    shoot "$id" "$work/w$n.png"
+    xdotool key Return
+    for _ in $(seq 50); do
+        [ -z "$(xdotool search --onlyvisible --name "^${dialog%%:*}\$" 2>/dev/null)" ] && break
+        sleep 0.1
+    done
+    n=$((n + 1))
+done
+stop
+convert \( "$work/w1.png" -size 16x1 xc:"$background" "$work/w2.png" -size 16x1 xc:"$background" "$work/w3.png" \
+    -background "$background" -gravity north +append \) -size 1x16 xc:"$background" "$work/w4.png" \
+    -background "$background" -gravity west -append -bordercolor "$background" -border 12 docs/windows-win32.png
+echo "wrote docs/windows-win32.png"
