@@ -371,6 +371,21 @@ menu() { # menu KEYS...: the main window's menu, then keys in it
     xdotool mousemove 0 0
 }
 
+dark_pixels() { # dark_pixels ID X Y W H DESIGN_WIDTH: dark pixels in that design rectangle of the client area
+    local cx cy cw client
+    client=$(wait_client "$1")
+    read -r cx cy cw _ <<<"$client"
+    import -window root -crop "$(($4 * cw / $6))x$(($5 * cw / $6))+$((cx + $2 * cw / $6))+$((cy + $3 * cw / $6))" \
+        +repage -colorspace Gray -depth 8 txt:- | awk 'NR > 1 { gsub(/[()]/, "", $2); if ($2 + 0 < 96) n++ } END { print n + 0 }'
+}
+
+caption_ink() { # caption_ink on|off: dark pixels of that radio button's caption in the Bell window
+    case $1 in
+    on) dark_pixels "$bell" 168 38 30 17 273 ;;
+    off) dark_pixels "$bell" 168 76 30 17 273 ;;
+    esac
+}
+
 click_client() { # click_client ID X Y SCALE_PERCENT: a point of the design in the client area
     local cx cy client
     client=$(wait_client "$1")
@@ -532,9 +547,13 @@ scenario_bell() {
     rm -f "$log"
     bell=$(wait_window Bell)
     wait_active "$bell" Bell
+    # The radio buttons' captions as the dialog opens with them, neither focused nor changed.
+    local on_ink off_ink ink
+    on_ink=$(caption_ink on)
+    off_ink=$(caption_ink off)
     # A few seconds ahead of the program's clock, enough for the typing below.
     local ring ring_text digits
-    ring=$(($(fake_now) + 9))
+    ring=$(($(fake_now) + 12))
     ring_text=$(date -u -d "@$ring" +%H:%M:%S)
     digits=${ring_text//:/}
     say "bell set for $ring_text"
@@ -550,8 +569,14 @@ scenario_bell() {
     wait_gone Tavrin
     wait_active "$bell" Bell
     xdotool type "${digits:4:2}"
-    # Then the clock radio button, the checked "off", up to "on"; the file.
-    xdotool key Tab Tab Tab Up Tab
+    # Then the clock radio button, the checked "off", up to "on", the file. Each caption stays whole while
+    # its button gets the focus frame and the check: as dark as before at least (the frame adds dots).
+    xdotool key Tab Tab Tab
+    poll 3 'ink=$(caption_ink off); [ "$ink" -ge "$off_ink" ]' || fail "\"off\" focused lost its caption ($ink < $off_ink)"
+    xdotool key Up
+    poll 3 'ink=$(caption_ink on); [ "$ink" -ge "$on_ink" ]' || fail "\"on\" checked lost its caption ($ink < $on_ink)"
+    poll 3 'ink=$(caption_ink off); [ "$ink" -ge "$off_ink" ]' || fail "\"off\" unchecked lost its caption ($ink < $off_ink)"
+    xdotool key Tab
     # A name in several scripts and with blanks, typed; the last part, beyond the first plane, which Wine's
     # X keyboard cannot produce, copied from elsewhere and pasted. xdotool reads its argument in the
     # locale's encoding, and each character outside the keyboard's map needs a moment to be mapped.
