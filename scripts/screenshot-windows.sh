@@ -40,12 +40,7 @@ pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
-openbox >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+start_openbox
 # Away from where the clock opens, so no hint shows in the picture.
 xdotool mousemove 0 0
 background="#c8ccd0"
@@ -126,6 +121,16 @@ menu() { # menu KEYS...: right-click the main window until its menu shows, then 
     exit 1
 }
 
+analog() { # analog: the clock in "Digital && Analog", 208 high
+    menu Down Down Return
+    for _ in $(seq 50); do
+        [ "$(geometry "$main" | cut -d' ' -f4)" = 208 ] && return 0
+        sleep 0.1
+    done
+    echo "the clock did not switch to Digital && Analog" >&2
+    exit 1
+}
+
 shoot() { # shoot ID FILE: the window as it stands on the screen, 2.5 s into the program's run
     local x y w h wait_ms
     # Both pictures then show the same second.
@@ -140,12 +145,7 @@ start
 shoot "$main" "$work/digital.png"
 stop
 start
-menu Down Down Return
-for _ in $(seq 50); do
-    [ "$(geometry "$main" | cut -d' ' -f4)" = 208 ] && break
-    sleep 0.1
-done
-[ "$(geometry "$main" | cut -d' ' -f4)" = 208 ] || { echo "the clock did not switch to Digital && Analog" >&2; exit 1; }
+analog
 shoot "$main" "$work/analog.png"
 stop
 convert "$work/digital.png" -size 16x1 xc:"$background" "$work/analog.png" -background "$background" \
@@ -154,11 +154,7 @@ echo "wrote docs/screenshot-windows.png"
 
 # All four windows, one after the other; Enter closes each dialog through its OK button.
 start
-menu Down Down Return
-for _ in $(seq 50); do
-    [ "$(geometry "$main" | cut -d' ' -f4)" = 208 ] && break
-    sleep 0.1
-done
+analog
 shoot "$main" "$work/w1.png"
 n=2
 for dialog in "BMT:Down Down Down Down Return" "Bell:Down Down Down Down Down Return" \

@@ -113,10 +113,5 @@ all_windows() { # all_windows OUT
 }
 
 all_windows docs/windows.png
-openbox >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+start_openbox
 all_windows docs/windows-openbox.png

@@ -38,6 +38,16 @@ start_xvfb() { # sets $xvfb_pid and exports DISPLAY
     export DISPLAY=":$(cat "$work/display")"
 }
 
+start_openbox() { # starts a window manager on $DISPLAY, adds it to $pids, returns once it manages
+    openbox >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    fail "openbox did not start"
+}
+
 wait_window() { # wait_window NAME -> window id; the program's output is in $work/app.log
     local id=""
     for _ in $(seq 150); do

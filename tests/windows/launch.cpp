@@ -267,6 +267,24 @@ void plainShellRoad()
           "CloseExecHandle(0) leaves the standard output usable");
 }
 
+// The shell opens a document with its class's program, in the directory asked for.
+void shellOpensDocument(const std::string& what, const std::string& document, const std::string& dir,
+                        const std::string& expectedDir, const std::string& recordName)
+{
+    const std::string path = expectRecord(recordName);
+    const TExecHandle handle = ExecFile(0, "open", document, "", dir, ShowCmd);
+    check(handle != 0, what + ": a process handle");
+    if (handle == 0) {
+        return;
+    }
+    if (auto record = finishChild(handle, 0, path, what)) {
+        const std::string cmdline = (*record)["cmdline"];
+        check(cmdline.find("\"" + document + "\"") != std::string::npos,
+              what + ": document handed to the class's program, got [" + cmdline + "]");
+        checkStartState(*record, expectedDir, true, what);
+    }
+}
+
 // Family 1: the extended shell launch hands back a process handle the caller owns.
 void extendedShellRoad()
 {
@@ -284,44 +302,19 @@ void extendedShellRoad()
             }
         }
     }
-    {
-        // The shell's own association lookup, with the current directory for an empty one.
-        const std::string what = "extended shell, document";
-        ::SetCurrentDirectoryA(DocDir.c_str());
-        const std::string path = expectRecord("shellex-document");
-        const TExecHandle handle = ExecFile(0, "open", Letter + ".tvd", "", "", ShowCmd);
-        check(handle != 0, what + ": a process handle");
-        if (handle != 0) {
-            if (auto record = finishChild(handle, 0, path, what)) {
-                const std::string cmdline = (*record)["cmdline"];
-                check(cmdline.find("\"" + Letter + ".tvd\"") != std::string::npos,
-                      what + ": document handed to the class's program, got [" + cmdline + "]");
-                checkStartState(*record, currentDirectory(), true, what);
-            }
-        }
-    }
-    {
-        // A name the system's code page holds reaches the shell whole; this road has no other.
-        const std::string document = DocDir + "\\Gr\u00fc\u00dfe.tvd";
-        const std::string what = "extended shell, document with umlauts";
-        if (inAnsiCodePage(document)) {
-            const HANDLE file = ::CreateFileW(wide(document).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                              FILE_ATTRIBUTE_NORMAL, nullptr);
-            check(file != INVALID_HANDLE_VALUE, what + ": made");
-            ::CloseHandle(file);
-            const std::string path = expectRecord("shellex-umlauts");
-            const TExecHandle handle = ExecFile(0, "open", document, "", WorkDir, ShowCmd);
-            check(handle != 0, what + ": a process handle");
-            if (handle != 0) {
-                if (auto record = finishChild(handle, 0, path, what)) {
-                    const std::string cmdline = (*record)["cmdline"];
-                    check(cmdline.find("\"" + document + "\"") != std::string::npos,
-                          what + ": document handed to the class's program, got [" + cmdline + "]");
-                }
-            }
-        } else {
-            std::printf("skipped: %s (code page %u lacks them)\n", what.c_str(), ::GetACP());
-        }
+    // The shell's own association lookup, with the current directory for an empty one.
+    ::SetCurrentDirectoryA(DocDir.c_str());
+    shellOpensDocument("extended shell, document", Letter + ".tvd", "", currentDirectory(), "shellex-document");
+    // A name the system's code page holds reaches the shell whole; this road has no other.
+    const std::string umlauts = DocDir + "\\Gr\u00fc\u00dfe.tvd";
+    if (inAnsiCodePage(umlauts)) {
+        const HANDLE file = ::CreateFileW(wide(umlauts).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        check(file != INVALID_HANDLE_VALUE, "made " + umlauts);
+        ::CloseHandle(file);
+        shellOpensDocument("extended shell, document with umlauts", umlauts, WorkDir, WorkDir, "shellex-umlauts");
+    } else {
+        std::printf("skipped: document with umlauts (code page %u lacks them)\n", ::GetACP());
     }
     checkEqual(ExecFile(0, "open", Root + "\\missing.exe", "", WorkDir, ShowCmd), 0, "extended shell, missing program");
 }
