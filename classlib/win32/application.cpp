@@ -96,8 +96,9 @@ TKeyEvent translateKey(const MSG& msg)
     return key;
 }
 
-// Disables the enabled top-level windows of this thread but `keep`; lParam a std::vector<HWND> of those
-// it disabled. A stdcall callback on 32-bit Windows, which no lambda converts to.
+// For EnumThreadWindows: disables a top-level window of this thread unless it is the one to keep or
+// disabled already, and notes it. `data` points to that window and the list. A stdcall callback on 32-bit
+// Windows, which no lambda converts to.
 BOOL CALLBACK disableOtherWindow(HWND hwnd, LPARAM data)
 {
     auto& disabled = *reinterpret_cast<std::pair<HWND, std::vector<HWND>>*>(data);
