@@ -198,17 +198,18 @@ for name in "${names[@]}"; do
     x=$((x + w + 20))
 done
 
-# The second clock goes to "Digital && Analog" through its menu, as a person would switch it.
+# The second clock goes to "Digital && Analog" through its menu, as a person would switch it. Without a
+# window manager no frame is known, so 208 outside less the design's 27-pixel frame is its client height.
 read -r ox oy < <(xwininfo -id "${win[tavrin_analog]}" |
     awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x, y }')
 xdotool mousemove $((ox + 60)) $((oy + 40)) click 3
 sleep 0.5
 xdotool key Down Down Return
 for _ in $(seq 50); do
-    [ "$(size_of "${win[tavrin_analog]}")" = "122 208" ] && break
+    [ "$(size_of "${win[tavrin_analog]}")" = "122 181" ] && break
     sleep 0.1
 done
-[ "$(size_of "${win[tavrin_analog]}")" = "122 208" ] || fail "the second clock did not switch to the dial"
+[ "$(size_of "${win[tavrin_analog]}")" = "122 181" ] || fail "the second clock did not switch to the dial"
 # The pointer parks away from every window, so no hint pops up during the run.
 xdotool mousemove 1270 1010
 sleep 1

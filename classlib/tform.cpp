@@ -87,22 +87,32 @@ void TForm::SetOuterHeight(int height)
     applyClientSize();
 }
 
+void TForm::SetDesignedFrame(TSize frame)
+{
+    m_designedFrame = frame;
+    applyClientSize();
+}
+
 void TForm::applyClientSize()
 {
     auto* peer = static_cast<FormPeer*>(Peer());
     if (!peer) {
         return;
     }
-    // The frame is the platform's and is not scaled; only what the design gave grows with the font.
+    // A frame the platform shows is its own and is not scaled: only what the design gave grows with the
+    // font. Where it shows none, the design's frame is part of the design and grows with it.
     const TRect frame = peer->FrameMargins();
-    const int frameWidth = frame.Left + frame.Right;
-    const int frameHeight = frame.Top + frame.Bottom;
+    const bool frameShown = frame != TRect {};
+    const auto clientOf = [&](int outer, int platformFrame, int designedFrame) {
+        return frameShown ? scaled(outer, m_scale) - platformFrame : scaled(outer - designedFrame, m_scale);
+    };
     TSize client { scaled(m_clientSize.Width, m_scale), scaled(m_clientSize.Height, m_scale) };
     if (m_outerSize.Width > 0) {
-        client = { scaled(m_outerSize.Width, m_scale) - frameWidth, scaled(m_outerSize.Height, m_scale) - frameHeight };
+        client = { clientOf(m_outerSize.Width, frame.Left + frame.Right, m_designedFrame.Width),
+                   clientOf(m_outerSize.Height, frame.Top + frame.Bottom, m_designedFrame.Height) };
     }
     if (m_outerHeight > 0) {
-        client.Height = scaled(m_outerHeight, m_scale) - frameHeight;
+        client.Height = clientOf(m_outerHeight, frame.Top + frame.Bottom, m_designedFrame.Height);
     }
     client = { std::max(1, client.Width), std::max(1, client.Height) };
     m_appliedFrame = frame;

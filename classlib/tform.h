@@ -26,6 +26,10 @@ public:
     void SetOuterSize(int width, int height, bool fixed = true);
     // Keeps the width and makes the outer height `height`, frame included.
     void SetOuterHeight(int height);
+    // The frame the designed outer sizes count with (both sides, title bar and edges), in design units.
+    // Stands in for the platform's where that shows none: no window manager, or a compositor that
+    // draws the frame itself and never tells its size.
+    void SetDesignedFrame(TSize frame);
     // The outer rectangle on the screen and the client area's size, in logical pixels.
     TRect OuterRect() const;
     TSize ClientSizePixels() const;
@@ -89,6 +93,7 @@ private:
     TPopupMenu* m_popupMenu = nullptr;
     TSize m_clientSize { 0, 0 };
     TSize m_outerSize { 0, 0 }; // designed outer size, when given
+    TSize m_designedFrame { 0, 0 };
     TPoint m_designedPlace { 0, 0 };
     double m_scale = 1.0;
     Position m_position = Position::Designed;

@@ -45,6 +45,9 @@ TForm1::TForm1(TimeSource& clock, ExecPlatform& launcher) : m_clock(clock), m_la
     SetName("Form1");
     SetCaption("Tavrin 1.0");
     SetClientSize(122, 77);
+    // "Digital" is 104 pixels high outside around this client area: the other 27 were the design's title
+    // bar and frame. Where the platform shows no frame, the mode heights leave that much out all the same.
+    SetDesignedFrame({ 0, 104 - 77 });
     SetDesignedPlace(366, 261);
 
     // The changing lines get one line's height and the rest of the window's width once, so a new text

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # End-to-end checks of the real binary under a private X server: e2e.sh TAVRIN CASE
 # Cases: window (size, modes, quit), bell (rings through xdg-open), about (home page link), frames (under
-# a window manager: captions, tool-window frames, the title bar's close).
+# a window manager: captions, tool-window frames, the mode heights, the title bar's close).
 set -euo pipefail
 
 tavrin=$1
@@ -124,10 +124,12 @@ window)
     start_clock "2026-12-15 12:00:00"
     id=$(wait_window "Tavrin 1.0")
     wait_size "$id" 122x77
+    # Without a window manager no frame is known: the design's own 27 pixels of it are left out of the
+    # mode heights (208 and 104), so the dial shows whole and "Digital" is the designed client area again.
     menu "$id" Down Down Return
-    wait_size "$id" 122x208
+    wait_size "$id" 122x181
     menu "$id" Down Return
-    wait_size "$id" 122x104
+    wait_size "$id" 122x77
     menu "$id" Down Right Return
     wait_exit "Quit"
     ;;
@@ -170,6 +172,12 @@ frames)
     id=$(wait_window "Tavrin 1.0")
     check_frame "$id" "Tavrin 1.0"
     wait_size "$id" 122x77
+    # With the frame known, the mode heights are outer heights, title bar and frame included.
+    read -r _ _ top bottom < <(frame_extents "$id")
+    menu "$id" Down Down Return
+    wait_size "$id" 122x$((208 - top - bottom))
+    menu "$id" Down Return
+    wait_size "$id" 122x$((104 - top - bottom))
     for dialog in "BMT:Down Down Down Down Return" "Bell:Down Down Down Down Down Return" \
                   "About Tavrin 1.0:Down Down Down Return"; do
         title=${dialog%%:*}

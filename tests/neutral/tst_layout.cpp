@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Window sizes and the fit of every text, measured in the font the backend really uses.
 #include "support.h"
+#include "tgauge.h"
 #include "tgroupbox.h"
 #include "tlabel.h"
 #include "tpopupmenu.h"
@@ -19,6 +20,18 @@ TEST(MainWindow, KeepsItsDesignedClientAreaBecauseItsTextsFit)
     EXPECT_EQ(windows.form1->ScaleFactor(), 1.0);
 }
 
+// The heights the design gives are outer ones, around a client area of 77 in "Digital": the design's
+// frame took the other 27 pixels.
+constexpr int designedFrameHeight = 104 - 77;
+
+// The client height a mode's outer height leaves: the platform's frame where it shows one, the design's
+// where it shows none (no window manager, a compositor that draws the frame itself).
+int expectedClientHeight(const TForm& form, int outerHeight)
+{
+    const int frame = form.OuterRect().Height() - form.ClientSizePixels().Height;
+    return outerHeight - (frame > 0 ? frame : designedFrameHeight);
+}
+
 TEST(MainWindow, ModeItemsSetTheOuterHeightAndMoveTheCheck)
 {
     Windows windows;
@@ -35,11 +48,44 @@ TEST(MainWindow, ModeItemsSetTheOuterHeightAndMoveTheCheck)
     for (const Case& c : { Case { &TForm1::Mode21Click, 208, false }, Case { &TForm1::Mode11Click, 104, true } }) {
         (form.*c.handler)();
         Application->ProcessMessages();
-        EXPECT_EQ(form.OuterRect().Height(), c.outerHeight);
+        EXPECT_EQ(form.ClientSizePixels().Height, expectedClientHeight(form, c.outerHeight));
         EXPECT_EQ(form.OuterRect().Width(), width);
         EXPECT_EQ(form.ClientSizePixels().Width, 122);
         EXPECT_EQ(form.Mode11->Checked(), c.digitalChecked);
         EXPECT_EQ(form.Mode21->Checked(), !c.digitalChecked);
+    }
+}
+
+// Where no frame shows, the design's own stands in, so each mode shows what it is for and nothing more:
+// the three lines in "Digital", the dial with its marks as well in "Digital & Analog".
+TEST(MainWindow, WithoutAFrameEachModeShowsWhatItIsFor)
+{
+    Windows windows;
+    TForm1& form = *windows.form1;
+    ASSERT_TRUE(ShowActive(form));
+    if (form.OuterRect().Height() != form.ClientSizePixels().Height) {
+        GTEST_SKIP() << "the platform shows the frame: the mode heights are outer heights";
+    }
+    const std::vector<const TControl*> lines { form.Label1, form.Label2, form.Label3 };
+    const std::vector<const TControl*> dial { form.Gauge1, form.Label4, form.Label5, form.Label6, form.Label7 };
+
+    form.Mode21Click();
+    Application->ProcessMessages();
+    int client = form.ClientSizePixels().Height;
+    for (const std::vector<const TControl*>* shown : { &lines, &dial }) {
+        for (const TControl* control : *shown) {
+            EXPECT_LE(BoundsInWindow(*control).Bottom, client) << control->Name() << " in Digital & Analog";
+        }
+    }
+
+    form.Mode11Click();
+    Application->ProcessMessages();
+    client = form.ClientSizePixels().Height;
+    for (const TControl* control : lines) {
+        EXPECT_LE(BoundsInWindow(*control).Bottom, client) << control->Name() << " in Digital";
+    }
+    for (const TControl* control : dial) {
+        EXPECT_GE(BoundsInWindow(*control).Top, client) << control->Name() << " in Digital";
     }
 }
 
