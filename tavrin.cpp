@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "clock.h"
+#include "commandline.h"
 #include "executil.h"
 #include "tapplication.h"
 #include "unit1.h"
@@ -9,6 +10,9 @@
 
 int main(int argc, char* argv[])
 {
+    if (const auto status = HandleCommandLine(argc, argv)) {
+        return *status;
+    }
     TApplication application;
     application.Initialize(argc, argv);
     application.SetTitle("Tavrin");
