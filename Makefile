@@ -7,7 +7,10 @@ JOBS ?= $(shell nproc)
 PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2 \
             xvfb xauth x11-utils xdotool faketime openbox desktop-file-utils appstream \
             pkg-config libxcb1-dev libxcb-damage0-dev \
+            sway xwayland x11-xserver-utils qt6-wayland wtype grim jq libwayland-dev \
             g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
+# sway refuses to run as root: as root, the Wayland end-to-end tests run it as this unprivileged user.
+TEST_USER := tavrin-test
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -21,8 +24,11 @@ deps:
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	  $(SUDO) apt-get -o DPkg::Lock::Timeout=600 update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $$missing; \
+	fi
+	@if [ "$$(id -u)" = 0 ] && ! id $(TEST_USER) >/dev/null 2>&1; then \
+	  useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin $(TEST_USER); \
 	fi
 
 $(BUILD)/CMakeCache.txt: | deps

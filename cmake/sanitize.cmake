@@ -22,9 +22,11 @@ add_link_options(-fsanitize=address,undefined)
 #                             lands before the ASan runtime; it only interposes clock calls
 #   detect_stack_use_after_return, check_initialization_order, strict_init_order: the slower checks, on
 #   detect_leaks=1            leak checking everywhere, the toolkit tests included
-# One leak suppression, for a library below Qt and none of ours: libdbus keeps a buffer of the session
+# Leak suppressions, for libraries below Qt and none of ours: libdbus keeps a buffer of the session
 # connection that the accessibility bridge opens under X11 and never frees it before exit (seen as a 1 KiB
-# direct leak from realloc inside libdbus-1.so at the end of every X11 run of the program).
+# direct leak from realloc inside libdbus-1.so at the end of every X11 run of the program); Qt's Wayland
+# platform leaves the compositor's globals (wl_compositor, wl_shm and the like) to the disconnect at exit,
+# seen as a dozen 80-byte proxies allocated inside libwayland-client.so at the end of every Wayland run.
 set(_tavrin_sanitizer_defaults ${CMAKE_CURRENT_BINARY_DIR}/tavrin_sanitizer_defaults.cpp)
 file(CONFIGURE OUTPUT ${_tavrin_sanitizer_defaults} @ONLY CONTENT [=[
 // SPDX-License-Identifier: MIT
@@ -40,9 +42,15 @@ extern "C" __attribute__((visibility("default"), used)) const char* __ubsan_defa
     return "halt_on_error=1:print_stacktrace=1";
 }
 
+// Quiet about the suppressions below: a program that prints nothing stays silent under the sanitizers too.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions()
 {
-    return "leak:libdbus-1.so\n";
+    return "leak:libdbus-1.so\nleak:libwayland-client.so\n";
 }
 ]=])
 add_library(tavrin_sanitizer_defaults OBJECT ${_tavrin_sanitizer_defaults})

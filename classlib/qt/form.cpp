@@ -2,12 +2,14 @@
 // A window on Qt: a tool window with a small title bar and only a close button.
 #include "accessibility.h"
 #include "qtpeer.h"
+#include "tapplication.h"
 #include "tform.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -157,6 +159,15 @@ private:
         m_typed = true;
         widget()->winId();
         widget()->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
+        // Wayland knows no window types: a tiling compositor floats a window that has a parent or a fixed
+        // size, and tiles the rest. The About window can be resized, so every window but the main one
+        // gets the main one as its parent (on X11 the same is WM_TRANSIENT_FOR, which tiling window
+        // managers read alike).
+        TForm* main = Application ? Application->MainForm() : nullptr;
+        if (QWidget* parent = main && main != &control() ? QtWidget(main) : nullptr) {
+            parent->winId();
+            widget()->windowHandle()->setTransientParent(parent->windowHandle());
+        }
     }
 
     bool m_typed = false;

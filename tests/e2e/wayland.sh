@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# End-to-end checks of the real binary under a headless tiling Wayland compositor (sway):
+#   wayland.sh TAVRIN POINTER CASE
+# POINTER is the virtual-pointer client (empty when it could not be built). Cases:
+#   native    Qt's own Wayland platform: the start with nothing on stderr, the menu at the pointer and its
+#             two columns, each mode's client height, BMT +1 turning 500 into 541, every window floating,
+#             a dialog chosen again while open, Quit.
+#   xwayland  the same program on X11 through XWayland: floating, the mode heights, a dialog chosen again.
+set -euo pipefail
+
+tavrin=$1
+pointer=$2
+case_name=$3
+work=$(mktemp -d)
+app_pid=""
+
+cleanup() {
+    [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
+    stop_wayland
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# shellcheck source=xsession.sh
+. "$(dirname "$0")/xsession.sh"
+# shellcheck source=waysession.sh
+. "$(dirname "$0")/waysession.sh"
+fail() {
+    echo "FAIL: $*" >&2
+    [ -s "$work/app.log" ] && { echo "--- the program's output:" >&2; cat "$work/app.log" >&2; }
+    exit 1
+}
+
+require_wayland "$pointer"
+case "$case_name" in
+native)
+    compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null ||
+        { echo "SKIP: Qt's Wayland platform missing (Debian: qt6-wayland)"; exit 77; } ;;
+xwayland) require_tools Xwayland xhost ;;
+esac
+find_libfaketime
+start_sway
+start_input "$pointer"
+
+start_clock() { # start_clock "YYYY-MM-DD hh:mm:ss" PLATFORM [VAR=VALUE...]
+    local when=$1 platform=$2
+    shift 2
+    env LC_ALL=C LANG=C TZ=UTC QT_QPA_PLATFORM="$platform" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+        LD_PRELOAD="$libfaketime" FAKETIME="@$when" "$@" "$tavrin" >"$work/app.log" 2>&1 &
+    app_pid=$!
+}
+
+wait_exit() { # wait_exit WHAT: the program ends with status 0 soon after WHAT
+    local status=0
+    for _ in $(seq 50); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "$1 did not end the program"
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" = 0 ] || fail "exit status $status after $1"
+}
+
+# A tiling compositor gives a window that doesn't float a whole tile: each window floats, at its own size.
+floating_at() { # floating_at TITLE WIDTH HEIGHT
+    wait_node "$1" ".type == \"floating_con\" and .window_rect.width == $2 and .window_rect.height == $3"
+}
+
+floating() { # floating TITLE: floats, smaller than the screen
+    wait_node "$1" '.type == "floating_con" and .rect.width < 1024 and .rect.height < 768'
+}
+
+# No frame is known here (the compositor draws it and doesn't say its size): each mode's outer height less
+# the designed frame of 27 pixels is the client height, so "Digital" shows the three lines and
+# "Digital & Analog" the whole dial.
+modes() {
+    menu Down Down Return
+    floating_at "Tavrin 1.0" 122 181
+    menu Down Return
+    floating_at "Tavrin 1.0" 122 77
+}
+
+label_image() { # label_image FILE: the clock's Internet Time line as the screen shows it
+    local x y
+    # The compositor draws the pointer into the picture: out of the way first.
+    pointer_do move 1023 767
+    read -r x y _ < <(client_box "Tavrin 1.0")
+    grim -t ppm -g "$((x + 8)),$((y + 32)) 114x13" "$1"
+}
+
+case "$case_name" in
+native)
+    # What beat 541 looks like: a clock at 13:00 BMT with offset 0, after its first tick.
+    start_clock "2026-12-15 13:00:00" wayland
+    floating_at "Tavrin 1.0" 122 77
+    sleep 1.5
+    label_image "$work/541.ppm"
+    # Quit heads a column of its own, to the right of the first item.
+    menu Down Right Return
+    wait_exit "Quit"
+
+    start_clock "2026-12-15 12:00:00" wayland
+    floating_at "Tavrin 1.0" 122 77
+    sleep 1.5
+    label_image "$work/500.ppm"
+    cmp -s "$work/500.ppm" "$work/541.ppm" && fail "beat 500 looks like beat 541"
+    modes
+    # Back from the dial by a click: the menu opens at the pointer, its first item "Digital" right below it.
+    menu Down Down Return
+    floating_at "Tavrin 1.0" 122 181
+    client_click "Tavrin 1.0" 60 40 3
+    sleep 0.5
+    client_click "Tavrin 1.0" 80 48
+    floating_at "Tavrin 1.0" 122 77
+
+    # BMT +1: the dialog floats and takes the keys; OK hands the offset to the clock.
+    menu Down Down Down Down Return
+    floating "BMT"
+    wait_node "BMT" '.focused'
+    keys End BackSpace 1 Return
+    for _ in $(seq 30); do
+        label_image "$work/now.ppm"
+        cmp -s "$work/now.ppm" "$work/541.ppm" && break
+        sleep 0.1
+    done
+    cmp -s "$work/now.ppm" "$work/541.ppm" || fail "BMT +1 did not turn 500 into 541"
+
+    # About, the one window that can be resized, floats as well.
+    menu Down Down Down Return
+    floating "About Tavrin 1.0"
+    wait_node "About Tavrin 1.0" '.focused'
+    # Chosen again while open behind the clock, it asks the compositor to activate it. sway's default
+    # answer marks it urgent; told to grant such requests, it focuses the dialog.
+    menu Down Down Down Return
+    wait_node "About Tavrin 1.0" '.urgent'
+    swaymsg focus_on_window_activation focus >/dev/null
+    menu Down Down Down Return
+    wait_node "About Tavrin 1.0" '.focused'
+
+    menu Down Right Return
+    wait_exit "Quit"
+    [ -s "$work/app.log" ] && fail "the program printed something"
+    ;;
+xwayland)
+    display=$(xwayland_display)
+    start_clock "2026-12-15 12:00:00" xcb DISPLAY="$display" WAYLAND_DISPLAY=
+    floating_at "Tavrin 1.0" 122 77
+    wait_node "Tavrin 1.0" '.shell == "xwayland"'
+    modes
+    menu Down Down Down Return
+    floating "About Tavrin 1.0"
+    wait_node "About Tavrin 1.0" '.focused'
+    swaymsg focus_on_window_activation focus >/dev/null
+    menu Down Down Down Return
+    wait_node "About Tavrin 1.0" '.focused'
+    menu Down Right Return
+    wait_exit "Quit"
+    ;;
+*)
+    fail "unknown case $case_name"
+    ;;
+esac
+echo "PASS: wayland $case_name"
