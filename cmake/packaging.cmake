@@ -32,17 +32,21 @@ if(UNIX AND NOT APPLE)
 
     # Debian wants both in /usr/share/doc/<package>, the changelog compressed with gzip -9n (no name or
     # time stamp in the header, so equal sources give equal packages). Not CMAKE_INSTALL_DOCDIR: that
-    # is named after the project ("Tavrin"), not the package.
+    # is named after the project ("Tavrin"), not the package. The manual page is compressed alike.
     set(docdir ${CMAKE_INSTALL_DATADIR}/doc/tavrin)
     install(FILES ${TAVRIN_PACKAGING_DIR}/copyright DESTINATION ${docdir})
     find_program(TAVRIN_GZIP gzip)
     if(TAVRIN_GZIP)
-        set(changelog ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz)
         file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/packaging)
-        execute_process(COMMAND ${TAVRIN_GZIP} -9n -c ${TAVRIN_PACKAGING_DIR}/changelog OUTPUT_FILE ${changelog}
-                        COMMAND_ERROR_IS_FATAL ANY)
-        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAVRIN_PACKAGING_DIR}/changelog)
-        install(FILES ${changelog} DESTINATION ${docdir})
+        foreach(name changelog tavrin.1)
+            execute_process(COMMAND ${TAVRIN_GZIP} -9n -c ${TAVRIN_PACKAGING_DIR}/${name}
+                            OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/packaging/${name}.gz COMMAND_ERROR_IS_FATAL ANY)
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAVRIN_PACKAGING_DIR}/${name})
+        endforeach()
+        install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${docdir})
+        install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/tavrin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    else()
+        install(FILES ${TAVRIN_PACKAGING_DIR}/tavrin.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     endif()
 endif()
 
@@ -77,6 +81,11 @@ if(UNIX AND NOT APPLE)
     # Depends: from dpkg-shlibdeps over the binary (needs dpkg-dev and file), so it names the Qt and C++
     # runtime packages at the versions this build was linked against.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # Suggested, not recommended: without Qt's Wayland plugin a Wayland desktop runs the clock through
+    # XWayland, where the desktop draws the title bars as for every other window and the clock may
+    # place itself. With it, Qt (and with it every other Qt 6 program) turns to native Wayland, whose
+    # title bars are Qt's own on desktops that don't draw them (GNOME).
+    set(CPACK_DEBIAN_PACKAGE_SUGGESTS qt6-wayland)
 endif()
 
 include(CPack)

@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Builds the Debian package from a build tree with CPack into a scratch folder, checks its control
-# fields and contents, and runs lintian, which must report no errors (warnings are allowed).
+# fields and contents, and runs lintian, which must report neither errors nor warnings.
 # Exits 77 when a tool is missing (Debian: dpkg-dev, file, lintian).
 # Usage: deb.sh CPACK BUILD_DIR WORK_DIR
 set -eu
@@ -39,18 +39,19 @@ done
 [ -n "$(field Maintainer)" ] || { echo "FAIL: no Maintainer"; fail=1; }
 [ "$(field Section)" = utils ] || { echo "FAIL: Section is not utils"; fail=1; }
 [ "$(field Version)" = 1.0 ] || { echo "FAIL: Version is not 1.0"; fail=1; }
+[ "$(field Suggests)" = qt6-wayland ] || { echo "FAIL: Suggests is not qt6-wayland"; fail=1; }
 
 contents=$(dpkg-deb --contents "$deb")
 for path in ./usr/bin/tavrin ./usr/share/applications/org.example.Tavrin.desktop \
     ./usr/share/metainfo/org.example.Tavrin.metainfo.xml \
     ./usr/share/icons/hicolor/scalable/apps/org.example.Tavrin.svg \
     ./usr/share/icons/hicolor/48x48/apps/org.example.Tavrin.png \
-    ./usr/share/doc/tavrin/copyright ./usr/share/doc/tavrin/changelog.gz; do
+    ./usr/share/doc/tavrin/copyright ./usr/share/doc/tavrin/changelog.gz ./usr/share/man/man1/tavrin.1.gz; do
     echo "$contents" | grep -q " $path\$" || { echo "FAIL: the package lacks $path"; fail=1; }
 done
 
-# Errors fail the run; warnings and notes are only shown.
-lintian --fail-on error --tag-display-limit 0 "$deb" || { echo "FAIL: lintian reports errors"; fail=1; }
+# Errors and warnings fail the run; notes are only shown.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" || { echo "FAIL: lintian reports errors or warnings"; fail=1; }
 
 rm -rf "$work"
 exit $fail

@@ -21,7 +21,7 @@ for file in bin/tavrin \
     share/icons/hicolor/16x16/apps/$id.png share/icons/hicolor/32x32/apps/$id.png \
     share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/64x64/apps/$id.png \
     share/icons/hicolor/128x128/apps/$id.png share/icons/hicolor/256x256/apps/$id.png \
-    share/doc/tavrin/copyright; do
+    share/doc/tavrin/copyright share/man/man1/tavrin.1.gz; do
     if [ ! -s "$prefix/$file" ]; then
         echo "FAIL: not installed: $file"
         fail=1
