@@ -9,12 +9,13 @@ PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liber
             pkg-config libxcb1-dev libxcb-damage0-dev \
             sway xwayland x11-xserver-utils qt6-wayland wtype grim jq libwayland-dev \
             g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
-# sway refuses to run as root: as root, the Wayland end-to-end tests run it as this unprivileged user.
+# sway refuses to run as root: as root, the Wayland end-to-end tests run it as this unprivileged user,
+# made for the tests only (`make run` never makes it).
 TEST_USER := tavrin-test
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test clean
+.PHONY: all deps test-user build run test clean
 
 all: build
 
@@ -27,6 +28,8 @@ deps:
 	  $(SUDO) apt-get -o DPkg::Lock::Timeout=600 update -qq && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $$missing; \
 	fi
+
+test-user:
 	@if [ "$$(id -u)" = 0 ] && ! id $(TEST_USER) >/dev/null 2>&1; then \
 	  useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin $(TEST_USER); \
 	fi
@@ -40,7 +43,7 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	./$(BUILD)/tavrin
 
-test: build
+test: build test-user
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:

@@ -42,6 +42,11 @@ std::optional<CommandLineAnswer> AnswerCommandLine(int argc, const char* const* 
 
 std::optional<int> HandleCommandLine(int argc, const char* const* argv)
 {
+    if (!TAVRIN_CONSOLE) {
+        // Nothing would show an answer, and the shell hands the program a file dropped on its icon: the
+        // clock starts and leaves its arguments alone, as it always did.
+        return std::nullopt;
+    }
     const std::optional<CommandLineAnswer> answer = AnswerCommandLine(argc, argv);
     if (!answer) {
         return std::nullopt;

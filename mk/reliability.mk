@@ -25,7 +25,7 @@ reliability-deps: deps
 	fi
 
 # Sanitizer options for the tests come from cmake/sanitize.cmake, so `ctest` in the tree alone does the same.
-sanitize: deps
+sanitize: deps test-user
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_WERROR=ON -DTAVRIN_SANITIZE=ON \
 	      -DTAVRIN_BUILD_BENCH=OFF
 	cmake --build $(SANITIZE_BUILD) -j $(RELIABILITY_JOBS)

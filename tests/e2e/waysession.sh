@@ -5,7 +5,7 @@
 # $work (a scratch directory), $app_pid for the program it starts, defines fail(), and calls
 # stop_wayland from its exit trap.
 # sway refuses to run as root; as root it runs as the unprivileged user $TAVRIN_TEST_USER (default
-# tavrin-test, made by `make deps`), the program itself as the caller.
+# tavrin-test, made by `make test`), the program itself as the caller.
 
 way_runtime=""
 sway_pid=""
@@ -19,7 +19,7 @@ require_wayland() { # require_wayland POINTER: skip (77) unless everything is th
         command -v "$tool" >/dev/null || { echo "SKIP: $tool missing (Debian: $tool)"; exit 77; }
     done
     if [ "$(id -u)" = 0 ] && ! id "${TAVRIN_TEST_USER:-tavrin-test}" >/dev/null 2>&1; then
-        echo "SKIP: no unprivileged user '${TAVRIN_TEST_USER:-tavrin-test}' to run sway (make deps makes it)"
+        echo "SKIP: no unprivileged user '${TAVRIN_TEST_USER:-tavrin-test}' to run sway (make test makes it)"
         exit 77
     fi
 }

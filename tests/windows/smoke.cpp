@@ -102,7 +102,9 @@ int main(int argc, char** argv)
         std::printf("usage: tavrin_smoke <tavrin.exe>\n");
         return 2;
     }
-    std::string commandLine = std::string("\"") + argv[1] + "\"";
+    // Started as the shell starts it for a file dropped on its icon: the clock takes no arguments and
+    // leaves them alone (a window program has no console to answer on).
+    std::string commandLine = std::string("\"") + argv[1] + "\" \"C:\\dropped file.txt\" --help";
     STARTUPINFOA startup {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process {};
