@@ -17,3 +17,13 @@ bool TBitBtn::SizedToContent() const
 {
     return true;
 }
+
+TAccessibleInfo TBitBtn::AccessibleInfo() const
+{
+    TAccessibleInfo info = TControl::AccessibleInfo();
+    info.Role = TAccessibleRole::PushButton;
+    const TForm* form = ParentForm();
+    info.IsDefault = form && form->DefaultButton() == this;
+    info.Clickable = true;
+    return info;
+}

@@ -11,5 +11,6 @@ public:
     ~TBitBtn() override;
 
     bool SizedToContent() const override;
+    TAccessibleInfo AccessibleInfo() const override;
     // Space clicks a focused button; the platform's own button does that, Enter is the window's.
 };

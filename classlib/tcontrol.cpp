@@ -28,6 +28,10 @@ TControl::TControl(TWinControl* parent, TComponent* owner) : TComponent(owner), 
 
 TControl::~TControl()
 {
+    SetLabelFor(nullptr);
+    if (m_labelledBy) {
+        m_labelledBy->m_labelFor = nullptr;
+    }
     // The platform control goes first, while the parent's still exists.
     m_peer.reset();
     if (m_parent) {
@@ -307,8 +311,54 @@ void TControl::SetFocus(TFocusReason reason)
 
 void TControl::SetAccessibleName(const std::string& name, const std::string& description)
 {
+    m_accessibleName = name;
+    m_accessibleDescription = description;
     if (m_peer) {
         m_peer->SetAccessibleName(name, description);
+    }
+}
+
+void TControl::SetLabelFor(TControl* target)
+{
+    if (m_labelFor) {
+        m_labelFor->m_labelledBy = nullptr;
+    }
+    m_labelFor = target;
+    if (target) {
+        if (target->m_labelledBy) {
+            target->m_labelledBy->m_labelFor = nullptr;
+        }
+        target->m_labelledBy = this;
+    }
+}
+
+TAccessibleInfo TControl::AccessibleInfo() const
+{
+    TAccessibleInfo info;
+    // A name given for assistive technology wins, then the label that names the control, then what the
+    // control shows.
+    if (!m_accessibleName.empty()) {
+        info.Name = m_accessibleName;
+    } else if (m_labelledBy) {
+        info.Name = m_labelledBy->Caption();
+    } else {
+        info.Name = m_caption;
+    }
+    info.Description = m_accessibleDescription;
+    info.Invisible = !Showing();
+    for (const TControl* control = this; control; control = control->m_parent) {
+        info.Unavailable = info.Unavailable || !control->m_enabled;
+    }
+    info.Focusable = TabStop() && CanFocus();
+    info.Focused = Focused();
+    return info;
+}
+
+void TControl::AccessibleAction()
+{
+    // Asked for by another program: nothing a click of the user's could not do.
+    if (AccessibleInfo().Clickable && CanFocus()) {
+        Click();
     }
 }
 

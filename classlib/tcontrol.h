@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphics.h"
+#include "taccessible.h"
 #include "tcomponent.h"
 
 #include <cstdint>
@@ -96,6 +97,11 @@ public:
 
     // What assistive technology announces where the caption says nothing (a radio button without one).
     void SetAccessibleName(const std::string& name, const std::string& description = {});
+    // What assistive technology is told of the control as it is now; each kind of control says what it is.
+    virtual TAccessibleInfo AccessibleInfo() const;
+    // Assistive technology asked for the control's default action: a click, for a control that has one
+    // and is enabled. Called by the backend once the request has been answered, never inside it.
+    void AccessibleAction();
 
     // The size that shows the control's content whole in its font, in logical pixels; empty where the
     // content is free (an edit box). The window grows its layout until every such content fits.
@@ -134,6 +140,9 @@ protected:
     // After the caption changed (an auto-sized label follows it).
     virtual void CaptionChanged();
     void NameChanged() override;
+    // Names `target` for assistive technology by this control's caption (a label naming the dial);
+    // null ends it. A control has at most one such label, and a label names one control.
+    void SetLabelFor(TControl* target);
 
 private:
     friend class TWinControl;
@@ -144,6 +153,12 @@ private:
     TRect m_bounds;
     std::string m_caption;
     std::string m_hint;
+    std::string m_accessibleName;
+    std::string m_accessibleDescription;
+    // The control this one names and the one that names this; whichever of a pair goes first clears
+    // the other's pointer.
+    TControl* m_labelFor = nullptr;
+    TControl* m_labelledBy = nullptr;
     TColor m_fontColor = clWindowText;
     TCursor m_cursor = TCursor::Default;
     int m_tabOrder = -1;

@@ -51,6 +51,16 @@ void TEdit::SelectAll()
     static_cast<EditPeer*>(Peer())->SetSelection(0, static_cast<int>(Utf8ToU32(peer->Text()).size()));
 }
 
+TAccessibleInfo TEdit::AccessibleInfo() const
+{
+    TAccessibleInfo info = TControl::AccessibleInfo();
+    info.Role = TAccessibleRole::EditableText;
+    // What the box shows: a masked field's blanks as the blank character, as the user sees them.
+    info.HasValue = true;
+    info.Value = static_cast<const EditPeer*>(Peer())->Text();
+    return info;
+}
+
 void TEdit::DoEnter(TFocusReason reason)
 {
     // A click places the cursor where it lands; every other way in selects all, so typing replaces.

@@ -21,6 +21,7 @@ public:
     void SelectAll();
 
     void DoEnter(TFocusReason reason) override;
+    TAccessibleInfo AccessibleInfo() const override;
 
 protected:
     // For a masked edit box, which needs a peer that feeds it every key.

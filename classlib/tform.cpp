@@ -49,6 +49,13 @@ void TForm::InitPeer()
     }
 }
 
+TAccessibleInfo TForm::AccessibleInfo() const
+{
+    TAccessibleInfo info = TWinControl::AccessibleInfo();
+    info.Role = TAccessibleRole::Window;
+    return info;
+}
+
 void TForm::SetClientSize(int width, int height, bool fixed)
 {
     m_clientSize = { width, height };

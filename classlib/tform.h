@@ -67,6 +67,8 @@ public:
     // Every stop of the Tab order, from the first.
     std::vector<TControl*> TabChain() const;
 
+    TAccessibleInfo AccessibleInfo() const override;
+
     // Called by the backend: the title bar's close button.
     void TitleBarClose();
     // Called by the backend when the frame around the client area may have changed (a window manager

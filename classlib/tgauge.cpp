@@ -4,6 +4,8 @@
 #include "backend.h"
 #include "gauge.h"
 
+#include <string>
+
 namespace {
 // The face is drawn on a fixed logical grid and scaled to the control, so its proportions (and the
 // one-unit outline) stay the same at every size and resolution.
@@ -100,6 +102,22 @@ void TGauge::SetBackColor(TColor color)
         m_backColor = color;
         Invalidate();
     }
+}
+
+TAccessibleInfo TGauge::AccessibleInfo() const
+{
+    // Only shows a value: a progress bar to assistive technology, read-only, never a control the user
+    // moves. The value is Progress itself, not the drawn percent.
+    TAccessibleInfo info = TGraphicControl::AccessibleInfo();
+    info.Role = TAccessibleRole::ProgressBar;
+    info.ReadOnly = true;
+    info.HasRange = true;
+    info.Minimum = m_minValue;
+    info.Maximum = m_maxValue;
+    info.Position = m_progress;
+    info.HasValue = true;
+    info.Value = std::to_string(m_progress);
+    return info;
 }
 
 void TGauge::Paint(TCanvas& canvas)

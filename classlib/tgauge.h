@@ -28,6 +28,7 @@ public:
     void SetBackColor(TColor color);
 
     void Paint(TCanvas& canvas) override;
+    TAccessibleInfo AccessibleInfo() const override;
 
 private:
     void updatePercent();

@@ -17,3 +17,10 @@ bool TGroupBox::SizedToContent() const
 {
     return !Caption().empty();
 }
+
+TAccessibleInfo TGroupBox::AccessibleInfo() const
+{
+    TAccessibleInfo info = TControl::AccessibleInfo();
+    info.Role = TAccessibleRole::Grouping;
+    return info;
+}

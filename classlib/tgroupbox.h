@@ -11,4 +11,5 @@ public:
     ~TGroupBox() override;
 
     bool SizedToContent() const override;
+    TAccessibleInfo AccessibleInfo() const override;
 };

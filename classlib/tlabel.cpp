@@ -65,6 +65,7 @@ void TLabel::CaptionChanged()
 
 void TLabel::SetFocusControl(TControl* control)
 {
+    SetLabelFor(control);
     static_cast<LabelPeer*>(Peer())->SetFocusControl(control ? control->Peer() : nullptr);
 }
 
@@ -78,6 +79,16 @@ void TLabel::SetLink(bool link)
     m_link = link;
     SetTabStop(link);
     static_cast<LabelPeer*>(Peer())->SetLink(link);
+}
+
+TAccessibleInfo TLabel::AccessibleInfo() const
+{
+    TAccessibleInfo info = TControl::AccessibleInfo();
+    info.Role = m_link ? TAccessibleRole::Link : TAccessibleRole::StaticText;
+    // Text to read, not to change, as screen readers announce static text.
+    info.ReadOnly = !m_link;
+    info.Clickable = m_link;
+    return info;
 }
 
 bool TLabel::KeyDown(const TKeyEvent& key)

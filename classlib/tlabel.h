@@ -29,6 +29,7 @@ public:
     bool IsLink() const;
     void SetLink(bool link);
     bool KeyDown(const TKeyEvent& key) override;
+    TAccessibleInfo AccessibleInfo() const override;
 
 protected:
     void UpdateBounds() override;

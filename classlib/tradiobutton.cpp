@@ -79,6 +79,18 @@ void TRadioButton::Click()
     TControl::Click();
 }
 
+TAccessibleInfo TRadioButton::AccessibleInfo() const
+{
+    TAccessibleInfo info = TControl::AccessibleInfo();
+    info.Role = TAccessibleRole::RadioButton;
+    info.Checkable = true;
+    info.Checked = m_checked;
+    // Tab stops at the checked one only; the arrows and a click reach the others.
+    info.Focusable = CanFocus();
+    info.Clickable = true;
+    return info;
+}
+
 bool TRadioButton::KeyDown(const TKeyEvent& key)
 {
     int step = 0;

@@ -22,6 +22,7 @@ public:
     bool SizedToContent() const override;
     void Click() override;
     bool KeyDown(const TKeyEvent& key) override;
+    TAccessibleInfo AccessibleInfo() const override;
 
 private:
     bool m_checked = false;
