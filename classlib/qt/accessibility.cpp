@@ -3,14 +3,10 @@
 
 #include "qtpeer.h"
 #include "tform.h"
-#include "tgauge.h"
-#include "timage.h"
 #include "tlabel.h"
-#include "tshape.h"
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
-#include <QLabel>
 
 namespace {
 
@@ -23,48 +19,106 @@ Control* controlAs(QObject* object)
     return dynamic_cast<Control*>(ControlOf(object));
 }
 
-class LinkLabelAccessible : public QAccessibleWidget
+// The one place the class library's roles become Qt's.
+QAccessible::Role qtRole(TAccessibleRole role)
+{
+    switch (role) {
+    case TAccessibleRole::Window:
+        return QAccessible::Window;
+    case TAccessibleRole::Grouping:
+        return QAccessible::Grouping;
+    case TAccessibleRole::StaticText:
+        return QAccessible::StaticText;
+    case TAccessibleRole::Link:
+        return QAccessible::Link;
+    case TAccessibleRole::PushButton:
+        return QAccessible::PushButton;
+    case TAccessibleRole::RadioButton:
+        return QAccessible::RadioButton;
+    case TAccessibleRole::EditableText:
+        return QAccessible::EditableText;
+    case TAccessibleRole::ProgressBar:
+        return QAccessible::ProgressBar;
+    case TAccessibleRole::Graphic:
+        return QAccessible::Graphic;
+    }
+    return QAccessible::Client;
+}
+
+// A widget of ours that Qt's own interfaces would take for a plain client area or a plain label: what
+// it tells is the control's accessible description, read afresh on every question.
+class DescribedAccessible : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
-    explicit LinkLabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::Link)
+    DescribedAccessible(QWidget* widget, TControl& control)
+        : QAccessibleWidget(widget, QAccessible::Client), m_control(control)
     {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface && info().HasRange) {
+            return static_cast<QAccessibleValueInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::Role role() const override
+    {
+        return qtRole(info().Role);
     }
 
     QString text(QAccessible::Text t) const override
     {
-        // A plain widget takes its name from a buddy label; a link's name is what it shows.
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            return static_cast<QLabel*>(widget())->text();
+        const TAccessibleInfo described = info();
+        switch (t) {
+        case QAccessible::Name:
+            return QString::fromStdString(described.Name);
+        case QAccessible::Description:
+            return QString::fromStdString(described.Description);
+        case QAccessible::Value:
+            return described.HasValue ? QString::fromStdString(described.Value) : QString();
+        default:
+            return QAccessibleWidget::text(t);
         }
-        return QAccessibleWidget::text(t);
     }
 
     QAccessible::State state() const override
     {
+        // Shown, enabled and focused as Qt sees the widget; the rest is the description's.
         QAccessible::State state = QAccessibleWidget::state();
-        state.linked = true;
+        const TAccessibleInfo described = info();
+        state.checkable = described.Checkable;
+        state.checked = described.Checked;
+        state.readOnly = described.ReadOnly;
+        state.defaultButton = described.IsDefault;
+        state.linked = described.Role == TAccessibleRole::Link;
         return state;
     }
 
     QStringList actionNames() const override
     {
-        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+        QStringList names = QAccessibleWidget::actionNames();
+        if (info().Clickable) {
+            names.prepend(pressAction());
+        }
+        return names;
     }
 
     void doAction(const QString& actionName) override
     {
-        if (actionName != pressAction()) {
+        if (actionName != pressAction() || !info().Clickable) {
             QAccessibleWidget::doAction(actionName);
             return;
         }
-        // Requests arrive from the accessibility bridge, which waits for the answer; the launch may
+        // Requests arrive from the accessibility bridge, which waits for the answer; the click may
         // open an error box with its own event loop, so it runs after this call has returned.
         QPointer<QWidget> target = widget();
         QMetaObject::invokeMethod(
             widget(),
             [target] {
-                if (auto* label = target ? controlAs<TLabel>(target.data()) : nullptr) {
-                    label->Click();
+                if (TControl* control = target ? controlAs<TControl>(target.data()) : nullptr) {
+                    control->AccessibleAction();
                 }
             },
             Qt::QueuedConnection);
@@ -72,55 +126,30 @@ public:
 
     QStringList keyBindingsForAction(const QString& actionName) const override
     {
-        if (actionName == pressAction()) {
+        if (actionName == pressAction() && info().Role == TAccessibleRole::Link) {
             return { QStringLiteral("Return"), QStringLiteral("Space") };
         }
         return QAccessibleWidget::keyBindingsForAction(actionName);
     }
-};
-
-// A gauge only shows a value, so it is a progress bar to assistive technology, never a control.
-class GaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface
-{
-public:
-    GaugeAccessible(QWidget* widget, TGauge& gauge)
-        : QAccessibleWidget(widget, QAccessible::ProgressBar), m_gauge(gauge)
-    {
-    }
-
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface) {
-            return static_cast<QAccessibleValueInterface*>(this);
-        }
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.readOnly = true;
-        return state;
-    }
 
     QVariant currentValue() const override
     {
-        return m_gauge.Progress();
+        return info().Position;
     }
 
     void setCurrentValue(const QVariant& /*value*/) override
     {
-        // Read-only: the value is the clock's, not the user's.
+        // Read-only: every range of ours is the program's to set, not the user's.
     }
 
     QVariant maximumValue() const override
     {
-        return m_gauge.MaxValue();
+        return info().Maximum;
     }
 
     QVariant minimumValue() const override
     {
-        return m_gauge.MinValue();
+        return info().Minimum;
     }
 
     QVariant minimumStepSize() const override
@@ -129,23 +158,27 @@ public:
     }
 
 private:
-    TGauge& m_gauge;
+    TAccessibleInfo info() const
+    {
+        return m_control.AccessibleInfo();
+    }
+
+    TControl& m_control;
 };
 
 QAccessibleInterface* classLibFactory(const QString& /*className*/, QObject* object)
 {
-    if (auto* form = controlAs<TForm>(object); form && static_cast<QWidget*>(object)->isWindow()) {
-        // Qt makes a plain client area of a bare QWidget; a screen reader announces windows by role.
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    // Qt's own interfaces tell what its labels, buttons, edit boxes and group boxes are; the windows,
+    // the drawn controls and the links are ours to describe.
+    auto* widget = static_cast<QWidget*>(object);
+    if (auto* form = controlAs<TForm>(object); form && widget->isWindow()) {
+        return new DescribedAccessible(widget, *form);
     }
-    if (auto* gauge = controlAs<TGauge>(object)) {
-        return new GaugeAccessible(static_cast<QWidget*>(object), *gauge);
-    }
-    if (controlAs<TShape>(object) || controlAs<TImage>(object)) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    if (auto* graphic = controlAs<TGraphicControl>(object)) {
+        return new DescribedAccessible(widget, *graphic);
     }
     if (auto* label = controlAs<TLabel>(object); label && label->IsLink()) {
-        return new LinkLabelAccessible(static_cast<QLabel*>(object));
+        return new DescribedAccessible(widget, *label);
     }
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "unit3.h"
 #include "unit4.h"
 
+#include "accessibletree.h"
 #include "fakeexecplatform.h"
 #include "faketimesource.h"
 #include "qthelpers.h"
@@ -33,6 +34,8 @@ private slots:
     void nothingUnnamed();
     void names_data();
     void names();
+    void treeHoldsTheRowsAndNothingElse_data();
+    void treeHoldsTheRowsAndNothingElse();
     void dialIsReadOnlyRangeNamedByBeat();
     void tabReachesLinksAfterOk();
     void linkOpensByKeyAndAction_data();
@@ -45,7 +48,7 @@ private:
     TApplication m_application;
     QStringList m_boxes;
     // Noon with no BMT offset: beat 500.
-    FakeTimeSource m_clock { { 2026, 12, 15, 12, 0, 0, 5 } };
+    FakeTimeSource m_clock { AccessibleTreeInstant };
     std::unique_ptr<FakeExecPlatform> m_launcher;
     std::unique_ptr<TForm1> m_form1;
     std::unique_ptr<TForm2> m_form2;
@@ -93,6 +96,37 @@ void walk(QAccessibleInterface* iface, Walk& result)
     for (int i = 0; i < iface->childCount(); ++i) {
         walk(iface->child(i), result);
     }
+}
+
+QAccessible::Role qtRoleFor(TAccessibleRole role)
+{
+    switch (role) {
+    case TAccessibleRole::Window:
+        return QAccessible::Window;
+    case TAccessibleRole::Grouping:
+        return QAccessible::Grouping;
+    case TAccessibleRole::StaticText:
+        return QAccessible::StaticText;
+    case TAccessibleRole::Link:
+        return QAccessible::Link;
+    case TAccessibleRole::PushButton:
+        return QAccessible::PushButton;
+    case TAccessibleRole::RadioButton:
+        return QAccessible::RadioButton;
+    case TAccessibleRole::EditableText:
+        return QAccessible::EditableText;
+    case TAccessibleRole::ProgressBar:
+        return QAccessible::ProgressBar;
+    case TAccessibleRole::Graphic:
+        return QAccessible::Graphic;
+    }
+    return QAccessible::NoRole;
+}
+
+unsigned tableState(const QAccessible::State& state)
+{
+    return (state.checked ? Checked : 0) | (state.readOnly ? ReadOnly : 0) | (state.invisible ? Invisible : 0)
+        | (state.defaultButton ? DefaultButton : 0);
 }
 
 QAccessibleInterface* accessible(QWidget* widget)
@@ -189,43 +223,66 @@ void TestAccessibility::nothingUnnamed()
 
 void TestAccessibility::names_data()
 {
-    QTest::addColumn<QString>("form");
-    QTest::addColumn<QString>("control"); // empty: the window itself
-    QTest::addColumn<int>("role");
-    QTest::addColumn<QString>("name");
-
-    QTest::newRow("main window") << "Form1" << QString() << int(QAccessible::Window) << "Tavrin 1.0";
-    QTest::newRow("bell dot") << "Form1"
-                              << "Shape1" << int(QAccessible::Graphic) << "Bell armed";
-    QTest::newRow("BMT hours") << "Form2"
-                               << "Edit1" << int(QAccessible::EditableText) << "Time difference to BMT";
-    QTest::newRow("BMT OK") << "Form2"
-                            << "BitBtn1" << int(QAccessible::PushButton) << "OK";
-    QTest::newRow("About OK") << "Form3"
-                              << "BitBtn1" << int(QAccessible::PushButton) << "OK";
-    QTest::newRow("mail link") << "Form3"
-                               << "Label7" << int(QAccessible::Link) << "tavrin@example.org";
-    QTest::newRow("by clock time") << "Form4"
-                                   << "RadioButton1" << int(QAccessible::RadioButton) << "Ring at a clock time";
-    QTest::newRow("by beat") << "Form4"
-                             << "RadioButton2" << int(QAccessible::RadioButton) << "Ring at an Internet Time beat";
-    QTest::newRow("clock time") << "Form4"
-                                << "MaskEdit1" << int(QAccessible::EditableText) << "Clock time";
-    QTest::newRow("beat") << "Form4"
-                          << "MaskEdit2" << int(QAccessible::EditableText) << "Beat";
-    QTest::newRow("what to open") << "Form4"
-                                  << "Edit1" << int(QAccessible::EditableText) << "On Bell start";
-    QTest::newRow("Bell OK") << "Form4"
-                             << "BitBtn1" << int(QAccessible::PushButton) << "OK";
+    QTest::addColumn<int>("row");
+    for (std::size_t i = 0; i < std::size(AccessibleTree); ++i) {
+        const AccessibleRow& row = AccessibleTree[i];
+        QTest::addRow("%s %s", row.window, *row.control ? row.control : "window") << int(i);
+    }
 }
 
 void TestAccessibility::names()
 {
+    QFETCH(int, row);
+    const AccessibleRow& expected = AccessibleTree[row];
+    QWidget* window = form(QString::fromLatin1(expected.window));
+    ControlOf(window)->ParentForm()->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QWidget* widget = control(QString::fromLatin1(expected.window), QString::fromLatin1(expected.control));
+    QAccessibleInterface* iface = accessible(widget);
+    QCOMPARE(iface->role(), qtRoleFor(expected.role));
+    const QString name
+        = expected.name ? QString::fromUtf8(expected.name) : QString::fromStdString(ControlOf(widget)->Caption());
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(tableState(iface->state()), expected.state);
+    QCOMPARE(iface->text(QAccessible::Value), QString::fromUtf8(expected.value ? expected.value : ""));
+}
+
+void TestAccessibility::treeHoldsTheRowsAndNothingElse_data()
+{
+    QTest::addColumn<QString>("form");
+    for (const char* name : { "Form1", "Form2", "Form3", "Form4" }) {
+        QTest::newRow(name) << QString::fromLatin1(name);
+    }
+}
+
+void TestAccessibility::treeHoldsTheRowsAndNothingElse()
+{
     QFETCH(QString, form);
-    QFETCH(QString, control);
-    QAccessibleInterface* iface = accessible(this->control(form, control));
-    QTEST(int(iface->role()), "role");
-    QTEST(iface->text(QAccessible::Name), "name");
+    QWidget* window = this->form(form);
+    // Walked from the window down; each interface leads to its control, which must sit under the
+    // control of the interface above it.
+    QSet<QString> found;
+    QList<QPair<QAccessibleInterface*, const TControl*>> pending { { accessible(window), nullptr } };
+    while (!pending.isEmpty()) {
+        const auto [iface, parent] = pending.takeLast();
+        const TControl* control = ControlOf(iface->object());
+        QVERIFY2(control, qPrintable(iface->object()->objectName()));
+        const bool isWindow = control == ControlOf(window);
+        QCOMPARE(parent, isWindow ? nullptr : static_cast<const TControl*>(control->Parent()));
+        const QString name = isWindow ? QString() : QString::fromStdString(control->Name());
+        QVERIFY2(!found.contains(name), qPrintable(name));
+        found.insert(name);
+        for (int i = 0; i < iface->childCount(); ++i) {
+            pending.append({ iface->child(i), control });
+        }
+    }
+    QSet<QString> expected;
+    for (const AccessibleRow& row : AccessibleTree) {
+        if (form == QLatin1String(row.window)) {
+            expected.insert(QString::fromLatin1(row.control));
+        }
+    }
+    QCOMPARE(found, expected);
 }
 
 void TestAccessibility::dialIsReadOnlyRangeNamedByBeat()
