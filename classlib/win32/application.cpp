@@ -491,6 +491,11 @@ LRESULT Win32Window::commonMessage(UINT message, WPARAM wParam, LPARAM lParam, c
             return TRUE;
         }
         return next();
+    case WM_GETOBJECT:
+    case Win32::WM_TAVRIN_ACTION: {
+        LRESULT result = 0;
+        return Win32::AccessibleMessage(*this, message, wParam, lParam, result) ? result : next();
+    }
     case WM_NCDESTROY: {
         // Destroyed with its parent: the peer forgets the handle, which may soon name another window.
         state().windows.erase(m_hwnd);

@@ -25,6 +25,9 @@ public:
         // Kept here for painting and measuring; the window text is for assistive technology and tools.
         m_text = Win32::Wide(text);
         SetWindowTextW(hwnd(), m_text.c_str());
+        // A label's name is its text: a screen reader following the clock hears each new one. Next to
+        // nothing while no one listens.
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd(), OBJID_CLIENT, CHILDID_SELF);
         // Drawn at once, as the system's own labels do: asking for a paint instead costs the clock a
         // round of update-region requests every second.
         if (IsWindowVisible(hwnd())) {

@@ -30,12 +30,21 @@ class TForm;
 class TPopupMenu;
 class TTimer;
 class Win32FormPeer;
+class Win32Window;
 
 namespace Win32 {
 
 // Private messages, each sent to one of our own windows only.
 // Posted to a control by WM_KILLFOCUS: wParam the focus reason, lParam the window that got the focus.
 inline constexpr UINT WM_TAVRIN_EXIT = WM_APP + 1;
+// Posted to a control by its IAccessible: assistive technology asked for the default action.
+inline constexpr UINT WM_TAVRIN_ACTION = WM_APP + 2;
+
+// IID_IAccessible, for the backend and for the tests that ask for it.
+extern const IID AccessibleIid;
+// WM_GETOBJECT for the window's client area, answered with an IAccessible that tells the control's
+// accessible description, and the default action asked for through it. True when handled.
+bool AccessibleMessage(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 HINSTANCE Instance();
 // The hidden top-level window that owns the timers and hears the system's broadcasts; made on first use.
@@ -319,8 +328,7 @@ public:
     }
     void SetAccessibleName(const std::string& /*name*/, const std::string& /*description*/) override
     {
-        // Screen readers take a control's name from its caption or the label before it; there is no
-        // other place for one without the accessibility libraries.
+        // Kept by the control; the window's IAccessible reads it from there.
     }
     void SetFocus(TFocusReason reason) override
     {

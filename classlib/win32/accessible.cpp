@@ -1,0 +1,485 @@
+// SPDX-License-Identifier: MIT
+// What assistive technology sees of our windows on Win32: every window of ours, of our own classes and
+// subclassed system controls alike, answers WM_GETOBJECT for its client area with an IAccessible that
+// reads the control's accessible description afresh on every question. The system's own proxies know
+// nothing of our classes (Wine's know no class at all), so roles, values and states come from here;
+// what the control doesn't describe (places, hit tests, navigation, the parent) is left to the standard
+// object the system makes for the window.
+// The accessibility libraries are loaded on the first request, so a clock nobody inspects never maps them.
+#include "tcontrol.h"
+#include "win32peer.h"
+
+#include <ole2.h>
+#include <oleacc.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+namespace Win32 {
+
+// Written out here: the value MinGW-w64's import libraries supply makes oleacc answer E_NOINTERFACE.
+const IID AccessibleIid = { 0x618736E0, 0x3C3D, 0x11CF, { 0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71 } };
+
+} // namespace Win32
+
+namespace {
+
+struct OleAccessibility
+{
+    decltype(&LresultFromObject) lresultFromObject = nullptr;
+    decltype(&CreateStdAccessibleObject) createStandard = nullptr;
+    decltype(&SysAllocStringLen) allocString = nullptr;
+};
+
+template<class Function>
+void resolve(Function& function, HMODULE module, const char* name)
+{
+    function = module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+// Null where the system has no accessibility libraries; then the window answers as any other.
+const OleAccessibility* oleAccessibility()
+{
+    static const OleAccessibility* const loaded = []() -> const OleAccessibility* {
+        static OleAccessibility ole;
+        const HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
+        const HMODULE oleaut = LoadLibraryW(L"oleaut32.dll");
+        resolve(ole.lresultFromObject, oleacc, "LresultFromObject");
+        resolve(ole.createStandard, oleacc, "CreateStdAccessibleObject");
+        resolve(ole.allocString, oleaut, "SysAllocStringLen");
+        if (!ole.lresultFromObject || !ole.createStandard || !ole.allocString) {
+            return nullptr;
+        }
+        // The reference handed out is a marshalled one, which wants COM on this thread. Initialized once
+        // and kept for the rest of the run: the requests keep coming on this thread while the program runs.
+        decltype(&CoInitializeEx) initialize = nullptr;
+        resolve(initialize, LoadLibraryW(L"ole32.dll"), "CoInitializeEx");
+        if (initialize) {
+            initialize(nullptr, COINIT_APARTMENTTHREADED);
+        }
+        return &ole;
+    }();
+    return loaded;
+}
+
+struct MsaaRole
+{
+    LONG role;
+    // What a screen reader offers as the control's default action, where it has one.
+    const wchar_t* action;
+};
+
+// The one place the class library's roles become the platform's.
+MsaaRole msaaRole(TAccessibleRole role)
+{
+    switch (role) {
+    case TAccessibleRole::Window:
+        return { ROLE_SYSTEM_WINDOW, nullptr };
+    case TAccessibleRole::Grouping:
+        return { ROLE_SYSTEM_GROUPING, nullptr };
+    case TAccessibleRole::StaticText:
+        return { ROLE_SYSTEM_STATICTEXT, nullptr };
+    case TAccessibleRole::Link:
+        return { ROLE_SYSTEM_LINK, L"Jump" };
+    case TAccessibleRole::PushButton:
+        return { ROLE_SYSTEM_PUSHBUTTON, L"Press" };
+    case TAccessibleRole::RadioButton:
+        return { ROLE_SYSTEM_RADIOBUTTON, L"Check" };
+    case TAccessibleRole::EditableText:
+        return { ROLE_SYSTEM_TEXT, nullptr };
+    case TAccessibleRole::ProgressBar:
+        return { ROLE_SYSTEM_PROGRESSBAR, nullptr };
+    case TAccessibleRole::Graphic:
+        return { ROLE_SYSTEM_GRAPHIC, nullptr };
+    }
+    return { ROLE_SYSTEM_CLIENT, nullptr };
+}
+
+LONG msaaState(const TAccessibleInfo& info)
+{
+    LONG state = 0;
+    const auto set = [&state](bool on, LONG flag) {
+        if (on) {
+            state |= flag;
+        }
+    };
+    set(info.Invisible, STATE_SYSTEM_INVISIBLE);
+    set(info.Unavailable, STATE_SYSTEM_UNAVAILABLE);
+    set(info.Focusable, STATE_SYSTEM_FOCUSABLE);
+    set(info.Focused, STATE_SYSTEM_FOCUSED);
+    set(info.Checked, STATE_SYSTEM_CHECKED);
+    set(info.ReadOnly, STATE_SYSTEM_READONLY);
+    set(info.IsDefault, STATE_SYSTEM_DEFAULT);
+    set(info.Role == TAccessibleRole::Link, STATE_SYSTEM_LINKED);
+    return state;
+}
+
+bool isSelf(const VARIANT& child)
+{
+    return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
+}
+
+// The caller's frames are the system's: no exception may unwind into them.
+template<class Body>
+HRESULT safely(const Body& body) noexcept
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+// The windows of a container's controls, in the order the window holds them.
+std::vector<HWND> childWindows(const TControl& control)
+{
+    std::vector<HWND> windows;
+    if (const auto* container = dynamic_cast<const TWinControl*>(&control)) {
+        for (const TControl* child : container->Controls()) {
+            if (const HWND hwnd = Win32Handle(child)) {
+                windows.push_back(hwnd);
+            }
+        }
+    }
+    return windows;
+}
+
+// One object per request; it holds only the window handle, so a screen reader that keeps it past the
+// window's end gets an error rather than a control that is gone. COM interfaces have no virtual
+// destructor by design: the object is only ever deleted by its own Release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class AccessibleObject final : public IAccessible, public IOleWindow
+{
+public:
+    AccessibleObject(HWND hwnd, const OleAccessibility& ole) : m_hwnd(hwnd), m_ole(ole)
+    {
+    }
+    AccessibleObject(const AccessibleObject&) = delete;
+    AccessibleObject& operator=(const AccessibleObject&) = delete;
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
+    {
+        if (!object) {
+            return E_POINTER;
+        }
+        if (IsEqualIID(iid, Win32::AccessibleIid) || IsEqualIID(iid, __uuidof(IDispatch))
+            || IsEqualIID(iid, __uuidof(IUnknown))) {
+            *object = static_cast<IAccessible*>(this);
+        } else if (IsEqualIID(iid, __uuidof(IOleWindow))) {
+            *object = static_cast<IOleWindow*>(this);
+        } else {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override
+    {
+        return static_cast<ULONG>(InterlockedIncrement(&m_references));
+    }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const LONG left = InterlockedDecrement(&m_references);
+        if (left == 0) {
+            delete this;
+        }
+        return static_cast<ULONG>(left);
+    }
+
+    // IDispatch: the interface is reached by its own methods; scripting by name is not offered.
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override
+    {
+        if (!count) {
+            return E_POINTER;
+        }
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT /*index*/, LCID /*locale*/, ITypeInfo** info) override
+    {
+        if (info) {
+            *info = nullptr;
+        }
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID /*iid*/, LPOLESTR* /*names*/, UINT /*count*/, LCID /*locale*/,
+                                            DISPID* /*ids*/) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID /*id*/, REFIID /*iid*/, LCID /*locale*/, WORD /*flags*/,
+                                     DISPPARAMS* /*parameters*/, VARIANT* /*result*/, EXCEPINFO* /*exception*/,
+                                     UINT* /*argumentError*/) override
+    {
+        return E_NOTIMPL;
+    }
+
+    // IAccessible: the control's description. Every child of ours is an object of its own, so only
+    // CHILDID_SELF names anything here.
+    HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override
+    {
+        if (!count) {
+            return E_POINTER;
+        }
+        *count = 0;
+        return safely([&] {
+            const TControl* control = this->control();
+            if (!control) {
+                return CO_E_OBJNOTCONNECTED;
+            }
+            *count = static_cast<LONG>(childWindows(*control).size());
+            return S_OK;
+        });
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override
+    {
+        if (!object) {
+            return E_POINTER;
+        }
+        *object = nullptr;
+        return safely([&] {
+            const TControl* control = this->control();
+            if (!control) {
+                return CO_E_OBJNOTCONNECTED;
+            }
+            const std::vector<HWND> children = childWindows(*control);
+            if (child.vt != VT_I4 || child.lVal < 1 || static_cast<std::size_t>(child.lVal) > children.size()) {
+                return E_INVALIDARG;
+            }
+            *object = new AccessibleObject(children[static_cast<std::size_t>(child.lVal) - 1], m_ole);
+            return S_OK;
+        });
+    }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override
+    {
+        return text(child, name, [](const TAccessibleInfo& info) { return info.Name; });
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override
+    {
+        return text(child, value,
+                    [](const TAccessibleInfo& info) { return info.HasValue ? info.Value : std::string(); });
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override
+    {
+        return text(child, description, [](const TAccessibleInfo& info) { return info.Description; });
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override
+    {
+        return number(child, role, [](const TAccessibleInfo& info) { return msaaRole(info.Role).role; });
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override
+    {
+        return number(child, state, msaaState);
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override
+    {
+        return text(child, help, [](const TAccessibleInfo&) { return std::string(); });
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override
+    {
+        // None: captions are drawn without mnemonics, so an ampersand in one is not a key.
+        return text(child, shortcut, [](const TAccessibleInfo&) { return std::string(); });
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override
+    {
+        return text(child, action, [](const TAccessibleInfo& info) {
+            const wchar_t* verb = info.Clickable ? msaaRole(info.Role).action : nullptr;
+            return verb ? Win32::Narrow(verb) : std::string();
+        });
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
+    {
+        return safely([&] {
+            TAccessibleInfo info;
+            if (const HRESULT found = describe(child, info); found != S_OK) {
+                return found;
+            }
+            if (!info.Clickable) {
+                return DISP_E_MEMBERNOTFOUND;
+            }
+            // The caller waits for the answer, and a click may open an error box with a loop of its own:
+            // the click runs once this call has returned.
+            return PostMessageW(m_hwnd, Win32::WM_TAVRIN_ACTION, 0, 0) ? S_OK : E_FAIL;
+        });
+    }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT /*child*/, BSTR /*name*/) override
+    {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT /*child*/, BSTR /*value*/) override
+    {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+
+    // Geometry, navigation and the parent: the standard object knows them from the window.
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override
+    {
+        IAccessible* standard = this->standard();
+        return standard ? standard->get_accParent(parent) : E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override
+    {
+        IAccessible* standard = this->standard();
+        return standard ? standard->get_accHelpTopic(file, child, topic) : E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override
+    {
+        IAccessible* standard = this->standard();
+        return standard ? standard->get_accFocus(focus) : E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override
+    {
+        IAccessible* standard = this->standard();
+        return standard ? standard->get_accSelection(selection) : E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override
+    {
+        IAccessible* standard = this->standard();
+        return standard ? standard->accSelect(flags, child) : E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) override
+    {
+        IAccessible* standard = this->standard();
+        return standard ? standard->accLocation(left, top, width, height, child) : E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override
+    {
+        IAccessible* standard = this->standard();
+        return standard ? standard->accNavigate(direction, start, end) : E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* child) override
+    {
+        IAccessible* standard = this->standard();
+        return standard ? standard->accHitTest(x, y, child) : E_NOTIMPL;
+    }
+
+    // IOleWindow: how a client gets from the object back to the window.
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* hwnd) override
+    {
+        if (!hwnd) {
+            return E_POINTER;
+        }
+        *hwnd = m_hwnd;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL /*enter*/) override
+    {
+        return E_NOTIMPL;
+    }
+
+private:
+    ~AccessibleObject()
+    {
+        if (m_standard) {
+            m_standard->Release();
+        }
+    }
+
+    TControl* control() const
+    {
+        Win32Window* window = Win32Window::FromHandle(m_hwnd);
+        return window ? &window->control() : nullptr;
+    }
+
+    HRESULT describe(const VARIANT& child, TAccessibleInfo& info) const
+    {
+        if (!isSelf(child)) {
+            return E_INVALIDARG;
+        }
+        const TControl* control = this->control();
+        if (!control) {
+            return CO_E_OBJNOTCONNECTED;
+        }
+        info = control->AccessibleInfo();
+        return S_OK;
+    }
+
+    // A text of the description; none is S_FALSE with no string, as the system's own objects answer.
+    template<class Read>
+    HRESULT text(const VARIANT& child, BSTR* out, const Read& read) const
+    {
+        if (!out) {
+            return E_POINTER;
+        }
+        *out = nullptr;
+        return safely([&] {
+            TAccessibleInfo info;
+            if (const HRESULT found = describe(child, info); found != S_OK) {
+                return found;
+            }
+            const std::wstring wide = Win32::Wide(read(info));
+            if (wide.empty()) {
+                return S_FALSE;
+            }
+            *out = m_ole.allocString(wide.data(), static_cast<UINT>(wide.size()));
+            return *out ? S_OK : E_OUTOFMEMORY;
+        });
+    }
+
+    template<class Read>
+    HRESULT number(const VARIANT& child, VARIANT* out, const Read& read) const
+    {
+        if (!out) {
+            return E_POINTER;
+        }
+        out->vt = VT_EMPTY;
+        return safely([&] {
+            TAccessibleInfo info;
+            if (const HRESULT found = describe(child, info); found != S_OK) {
+                return found;
+            }
+            out->vt = VT_I4;
+            out->lVal = read(info);
+            return S_OK;
+        });
+    }
+
+    IAccessible* standard()
+    {
+        if (!m_standard && IsWindow(m_hwnd)) {
+            m_ole.createStandard(m_hwnd, OBJID_CLIENT, Win32::AccessibleIid, reinterpret_cast<void**>(&m_standard));
+        }
+        return m_standard;
+    }
+
+    LONG m_references = 1;
+    HWND m_hwnd;
+    const OleAccessibility& m_ole;
+    IAccessible* m_standard = nullptr;
+};
+#pragma GCC diagnostic pop
+
+} // namespace
+
+namespace Win32 {
+
+bool AccessibleMessage(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message == WM_TAVRIN_ACTION) {
+        Guarded([&window] { window.control().AccessibleAction(); });
+        result = 0;
+        return true;
+    }
+    // Compared as a DWORD: a 64-bit system may or may not sign-extend the object id into lParam.
+    if (message != WM_GETOBJECT || static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT)) {
+        return false;
+    }
+    const OleAccessibility* ole = oleAccessibility();
+    if (!ole) {
+        return false;
+    }
+    auto* object = new AccessibleObject(window.hwnd(), *ole);
+    result = ole->lresultFromObject(AccessibleIid, wParam, static_cast<IAccessible*>(object));
+    // The reference handed out holds the object now, or nothing does.
+    object->Release();
+    // A failure leaves the answer to the system's standard object.
+    return result > 0;
+}
+
+} // namespace Win32
