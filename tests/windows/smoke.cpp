@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 // tavrin.exe started as a user starts it and watched from outside: its clock window comes up with the
 // designed client area and the three lines of the clock, its menu opens on a right click and closes on
-// Escape, and closing the window ends the program with exit code 0.
+// Escape, a screen reader in another process reads the clock's lines, and closing the window ends the
+// program with exit code 0.
 // Usage: tavrin_smoke.exe <path of tavrin.exe>. Prints "smoke: N checks held" only when every one held.
 #define WIN32_LEAN_AND_MEAN 1
 #define NOMINMAX 1
 #include <windows.h>
+
+#include <ole2.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -80,6 +84,66 @@ std::vector<HWND> labelsOf(HWND window)
     return labels;
 }
 
+// Written out: the value MinGW-w64's import libraries supply makes oleacc answer E_NOINTERFACE.
+const IID iidAccessible = { 0x618736E0, 0x3C3D, 0x11CF, { 0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71 } };
+
+VARIANT childId(LONG id)
+{
+    VARIANT variant;
+    VariantInit(&variant);
+    variant.vt = VT_I4;
+    variant.lVal = id;
+    return variant;
+}
+
+std::wstring accessibleName(IAccessible* object)
+{
+    BSTR name = nullptr;
+    std::wstring text;
+    if (SUCCEEDED(object->get_accName(childId(CHILDID_SELF), &name)) && name) {
+        text = name;
+    }
+    SysFreeString(name);
+    return text;
+}
+
+LONG accessibleRole(IAccessible* object)
+{
+    VARIANT role;
+    VariantInit(&role);
+    return SUCCEEDED(object->get_accRole(childId(CHILDID_SELF), &role)) && role.vt == VT_I4 ? role.lVal : -1;
+}
+
+// What a screen reader, another process, hears of the clock window: every answer crosses the process
+// boundary, so this is the marshalled road the in-process tests never take.
+void checkAccessible(HWND main)
+{
+    IAccessible* window = nullptr;
+    check(SUCCEEDED(AccessibleObjectFromWindow(main, OBJID_CLIENT, iidAccessible, reinterpret_cast<void**>(&window)))
+              && window,
+          "the clock window has an accessible object");
+    if (!window) {
+        return;
+    }
+    check(accessibleRole(window) == ROLE_SYSTEM_WINDOW, "a window, role " + std::to_string(accessibleRole(window)));
+    check(accessibleName(window) == L"Tavrin 1.0", "named by its title");
+    // The second child is the Internet Time line.
+    IDispatch* child = nullptr;
+    IAccessible* line = nullptr;
+    if (SUCCEEDED(window->get_accChild(childId(2), &child)) && child) {
+        child->QueryInterface(iidAccessible, reinterpret_cast<void**>(&line));
+        child->Release();
+    }
+    check(line != nullptr, "the window's lines are objects of their own");
+    if (line) {
+        check(accessibleRole(line) == ROLE_SYSTEM_STATICTEXT, "a line is static text");
+        check(accessibleName(line).rfind(L"Internet Time @ ", 0) == 0,
+              "the line is named by its text, got \"" + narrow(accessibleName(line)) + "\"");
+        line->Release();
+    }
+    window->Release();
+}
+
 HWND menuOf(DWORD process)
 {
     HWND found = nullptr;
@@ -102,6 +166,7 @@ int main(int argc, char** argv)
         std::printf("usage: tavrin_smoke <tavrin.exe>\n");
         return 2;
     }
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     // Started as the shell starts it for a file dropped on its icon: the clock takes no arguments and
     // leaves them alone (a window program has no console to answer on).
     std::string commandLine = std::string("\"") + argv[1] + "\" \"C:\\dropped file.txt\" --help";
@@ -138,6 +203,7 @@ int main(int argc, char** argv)
             std::printf("smoke: shows \"%s\" / \"%s\" / \"%s\"\n", narrow(textOf(labels[0])).c_str(),
                         narrow(textOf(labels[1])).c_str(), narrow(textOf(labels[2])).c_str());
         }
+        checkAccessible(main);
 
         POINT point { 20, 20 };
         ClientToScreen(main, &point);

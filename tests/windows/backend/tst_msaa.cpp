@@ -1,0 +1,484 @@
+// SPDX-License-Identifier: MIT
+// What a screen reader gets from the four windows through the system's accessibility interface (MSAA),
+// asked the way one asks: AccessibleObjectFromWindow on a window, AccessibleChildren down the tree,
+// events through a WinEvent hook. The windows are the program's own, made in this process over the fake
+// clock and launcher, so the tree has fixed texts and a link's action can be counted; each accessible
+// object leads back to its window and so to the control behind it.
+#include "accessibletree.h"
+#include "support.h"
+#include "tbitbtn.h"
+#include "tedit.h"
+#include "tgauge.h"
+#include "tlabel.h"
+#include "tradiobutton.h"
+#include "win32peer.h"
+
+#include <gtest/gtest.h>
+
+#include <ole2.h>
+#include <oleacc.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const IID& iidAccessible = Win32::AccessibleIid;
+
+// Owns one COM reference.
+template<class Interface>
+class Ref
+{
+public:
+    Ref() = default;
+    explicit Ref(Interface* pointer) : m_pointer(pointer)
+    {
+    }
+    ~Ref()
+    {
+        if (m_pointer) {
+            m_pointer->Release();
+        }
+    }
+    Ref(Ref&& other) noexcept : m_pointer(other.m_pointer)
+    {
+        other.m_pointer = nullptr;
+    }
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    Ref& operator=(Ref&&) = delete;
+    Interface* operator->() const
+    {
+        return m_pointer;
+    }
+    Interface* get() const
+    {
+        return m_pointer;
+    }
+    Interface** out()
+    {
+        return &m_pointer;
+    }
+    explicit operator bool() const
+    {
+        return m_pointer != nullptr;
+    }
+
+private:
+    Interface* m_pointer = nullptr;
+};
+
+VARIANT self()
+{
+    VARIANT id;
+    VariantInit(&id);
+    id.vt = VT_I4;
+    id.lVal = CHILDID_SELF;
+    return id;
+}
+
+// A text property; none is an empty text.
+template<class Getter>
+std::string textOf(const Getter& get)
+{
+    BSTR text = nullptr;
+    const HRESULT result = get(&text);
+    std::string out = SUCCEEDED(result) && text ? Win32::Narrow(text) : std::string();
+    SysFreeString(text);
+    return out;
+}
+
+struct Node
+{
+    LONG role = -1;
+    std::string name;
+    std::string value;
+    LONG state = 0;
+    std::string action;
+};
+
+Node read(IAccessible* object)
+{
+    Node node;
+    node.name = textOf([object](BSTR* text) { return object->get_accName(self(), text); });
+    node.value = textOf([object](BSTR* text) { return object->get_accValue(self(), text); });
+    node.action = textOf([object](BSTR* text) { return object->get_accDefaultAction(self(), text); });
+    VARIANT number;
+    VariantInit(&number);
+    if (SUCCEEDED(object->get_accRole(self(), &number)) && number.vt == VT_I4) {
+        node.role = number.lVal;
+    }
+    VariantInit(&number);
+    if (SUCCEEDED(object->get_accState(self(), &number)) && number.vt == VT_I4) {
+        node.state = number.lVal;
+    }
+    return node;
+}
+
+Ref<IAccessible> clientObject(HWND hwnd)
+{
+    Ref<IAccessible> object;
+    const HRESULT result
+        = AccessibleObjectFromWindow(hwnd, OBJID_CLIENT, iidAccessible, reinterpret_cast<void**>(object.out()));
+    EXPECT_EQ(result, S_OK) << "no accessible object for the window";
+    return object;
+}
+
+// The accessible objects among a container's children.
+std::vector<Ref<IAccessible>> children(IAccessible* container)
+{
+    std::vector<Ref<IAccessible>> found;
+    LONG count = 0;
+    if (FAILED(container->get_accChildCount(&count)) || count <= 0) {
+        return found;
+    }
+    std::vector<VARIANT> items(static_cast<std::size_t>(count));
+    LONG obtained = 0;
+    EXPECT_TRUE(SUCCEEDED(AccessibleChildren(container, 0, count, items.data(), &obtained)));
+    for (LONG i = 0; i < obtained; ++i) {
+        VARIANT& item = items[static_cast<std::size_t>(i)];
+        if (item.vt == VT_DISPATCH && item.pdispVal) {
+            Ref<IAccessible> child;
+            item.pdispVal->QueryInterface(iidAccessible, reinterpret_cast<void**>(child.out()));
+            EXPECT_TRUE(child) << "child " << i << " is no IAccessible";
+            found.push_back(std::move(child));
+        } else {
+            ADD_FAILURE() << "child " << i << " is a simple element (" << item.vt << "), not an object";
+        }
+        VariantClear(&item);
+    }
+    return found;
+}
+
+HWND windowOf(IAccessible* object)
+{
+    HWND hwnd = nullptr;
+    EXPECT_EQ(WindowFromAccessibleObject(object, &hwnd), S_OK);
+    return hwnd;
+}
+
+LONG msaaRoleFor(TAccessibleRole role)
+{
+    switch (role) {
+    case TAccessibleRole::Window:
+        return ROLE_SYSTEM_WINDOW;
+    case TAccessibleRole::Grouping:
+        return ROLE_SYSTEM_GROUPING;
+    case TAccessibleRole::StaticText:
+        return ROLE_SYSTEM_STATICTEXT;
+    case TAccessibleRole::Link:
+        return ROLE_SYSTEM_LINK;
+    case TAccessibleRole::PushButton:
+        return ROLE_SYSTEM_PUSHBUTTON;
+    case TAccessibleRole::RadioButton:
+        return ROLE_SYSTEM_RADIOBUTTON;
+    case TAccessibleRole::EditableText:
+        return ROLE_SYSTEM_TEXT;
+    case TAccessibleRole::ProgressBar:
+        return ROLE_SYSTEM_PROGRESSBAR;
+    case TAccessibleRole::Graphic:
+        return ROLE_SYSTEM_GRAPHIC;
+    }
+    return -1;
+}
+
+unsigned tableState(LONG msaa)
+{
+    unsigned state = NoState;
+    state |= (msaa & STATE_SYSTEM_CHECKED) ? Checked : 0;
+    state |= (msaa & STATE_SYSTEM_READONLY) ? ReadOnly : 0;
+    state |= (msaa & STATE_SYSTEM_INVISIBLE) ? Invisible : 0;
+    state |= (msaa & STATE_SYSTEM_DEFAULT) ? DefaultButton : 0;
+    return state;
+}
+
+// The four windows at the table's instant, shown, with the clock's lines written.
+struct ShownWindows : Windows
+{
+    ShownWindows()
+    {
+        clock.set(AccessibleTreeInstant);
+        form1->Timer1Timer();
+        for (TForm* form : forms()) {
+            EXPECT_TRUE(ShowActive(*form)) << form->Name();
+        }
+    }
+
+    std::vector<TForm*> forms() const
+    {
+        return { form1.get(), form2.get(), form3.get(), form4.get() };
+    }
+
+    TForm* form(const std::string& name) const
+    {
+        for (TForm* candidate : forms()) {
+            if (candidate->Name() == name) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    }
+
+    TControl* control(const std::string& window, const std::string& name) const
+    {
+        TForm* owner = form(window);
+        return name.empty() ? owner : dynamic_cast<TControl*>(owner->FindComponent(name));
+    }
+};
+
+TControl* controlOf(const TForm& form, HWND hwnd)
+{
+    if (Win32Handle(&form) == hwnd) {
+        return const_cast<TForm*>(&form);
+    }
+    for (TControl* control : AllControls(form)) {
+        if (Win32Handle(control) == hwnd) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+std::string rowName(const AccessibleRow& row)
+{
+    return std::string(row.window) + (*row.control ? std::string(".") + row.control : std::string());
+}
+
+TEST(Msaa, EveryWindowsTreeHoldsTheTablesControlsAndNothingElse)
+{
+    ShownWindows windows;
+    for (TForm* form : windows.forms()) {
+        // Walked from the window down; every object found is named by its control.
+        std::map<const TControl*, Node> found;
+        std::vector<std::pair<Ref<IAccessible>, const TControl*>> pending;
+        pending.emplace_back(clientObject(Win32Handle(form)), nullptr);
+        while (!pending.empty()) {
+            auto [object, parent] = std::move(pending.back());
+            pending.pop_back();
+            ASSERT_TRUE(object);
+            const TControl* control = controlOf(*form, windowOf(object.get()));
+            ASSERT_TRUE(control) << form->Name() << ": an object of no control of the window";
+            EXPECT_EQ(parent, control == form ? nullptr : control->Parent()) << control->Name() << " under its parent";
+            EXPECT_TRUE(found.emplace(control, read(object.get())).second) << control->Name() << " found twice";
+            for (Ref<IAccessible>& child : children(object.get())) {
+                pending.emplace_back(std::move(child), control);
+            }
+        }
+
+        std::set<const TControl*> expected;
+        for (const AccessibleRow& row : AccessibleTree) {
+            if (form->Name() != row.window) {
+                continue;
+            }
+            const TControl* control = windows.control(row.window, row.control);
+            ASSERT_TRUE(control) << rowName(row);
+            expected.insert(control);
+            const auto node = found.find(control);
+            ASSERT_NE(node, found.end()) << rowName(row) << " is not in the tree";
+            EXPECT_EQ(node->second.role, msaaRoleFor(row.role)) << rowName(row);
+            EXPECT_EQ(node->second.name, row.name ? std::string(row.name) : control->Caption()) << rowName(row);
+            EXPECT_EQ(tableState(node->second.state), row.state) << rowName(row);
+            EXPECT_EQ(node->second.value, row.value ? row.value : "") << rowName(row);
+        }
+        for (const auto& [control, node] : found) {
+            EXPECT_TRUE(expected.count(control)) << form->Name() << ": " << control->Name() << " is not in the table";
+        }
+    }
+}
+
+TEST(Msaa, EachControlHasTheDefaultActionOfItsRole)
+{
+    ShownWindows windows;
+    struct Case
+    {
+        TControl* control;
+        const char* action; // empty: none
+    };
+    for (const Case& c : { Case { windows.form3->Label8, "Jump" }, Case { windows.form3->BitBtn1, "Press" },
+                           Case { windows.form4->RadioButton3, "Check" }, Case { windows.form3->Label9, "" },
+                           Case { windows.form4->Edit1, "" }, Case { windows.form1->Gauge1, "" } }) {
+        const Ref<IAccessible> object = clientObject(Win32Handle(c.control));
+        ASSERT_TRUE(object);
+        EXPECT_EQ(read(object.get()).action, c.action) << c.control->Name();
+        if (!*c.action) {
+            EXPECT_EQ(object->accDoDefaultAction(self()), DISP_E_MEMBERNOTFOUND) << c.control->Name();
+        }
+    }
+}
+
+TEST(Msaa, ALinksDefaultActionOpensItsAddressOnceAfterTheCallHasReturned)
+{
+    ShownWindows windows;
+    const Ref<IAccessible> link = clientObject(Win32Handle(windows.form3->Label8));
+    ASSERT_TRUE(link);
+    ASSERT_EQ(link->accDoDefaultAction(self()), S_OK);
+    // The launch may show an error box with a loop of its own; the caller must have its answer first.
+    EXPECT_TRUE(windows.launcher.shellExRequests.empty()) << "opened inside the call";
+    ASSERT_TRUE(PumpUntil([&] { return !windows.launcher.shellExRequests.empty(); }));
+    Application->ProcessMessages();
+    ASSERT_EQ(windows.launcher.shellExRequests.size(), 1u);
+    EXPECT_EQ(windows.launcher.shellExRequests.front().file, TForm3::InternetTimeAddress);
+    EXPECT_EQ(windows.launcher.closedHandles, windows.launcher.launchedHandles);
+}
+
+TEST(Msaa, ARadioButtonsDefaultActionChecksItAndTheStateFollows)
+{
+    ShownWindows windows;
+    TForm4& bell = *windows.form4;
+    const Ref<IAccessible> on = clientObject(Win32Handle(bell.RadioButton3));
+    const Ref<IAccessible> off = clientObject(Win32Handle(bell.RadioButton4));
+    ASSERT_TRUE(on && off);
+    ASSERT_EQ(on->accDoDefaultAction(self()), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return bell.RadioButton3->Checked(); }));
+    EXPECT_TRUE(read(on.get()).state & STATE_SYSTEM_CHECKED);
+    EXPECT_FALSE(read(off.get()).state & STATE_SYSTEM_CHECKED) << "the group keeps one checked";
+}
+
+// The NAMECHANGE events of client areas in this process, as a screen reader's hook gets them.
+class NameChanges
+{
+public:
+    NameChanges()
+    {
+        s_current = this;
+        m_hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, &NameChanges::event,
+                                 GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+        EXPECT_TRUE(m_hook);
+    }
+    ~NameChanges()
+    {
+        UnhookWinEvent(m_hook);
+        s_current = nullptr;
+    }
+    NameChanges(const NameChanges&) = delete;
+    NameChanges& operator=(const NameChanges&) = delete;
+
+    int of(HWND hwnd) const
+    {
+        const auto found = m_counts.find(hwnd);
+        return found == m_counts.end() ? 0 : found->second;
+    }
+
+private:
+    static void CALLBACK event(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD, DWORD)
+    {
+        if (s_current && object == OBJID_CLIENT && child == CHILDID_SELF) {
+            ++s_current->m_counts[hwnd];
+        }
+    }
+
+    static inline NameChanges* s_current = nullptr;
+    HWINEVENTHOOK m_hook = nullptr;
+    std::map<HWND, int> m_counts;
+};
+
+TEST(Msaa, TheClockLinesAnnounceTheirNewNamesOnATick)
+{
+    ShownWindows windows;
+    TForm1& clock = *windows.form1;
+    const HWND time = Win32Handle(clock.Label1);
+    const HWND beat = Win32Handle(clock.Label2);
+    const Ref<IAccessible> timeLine = clientObject(time);
+    const Ref<IAccessible> dial = clientObject(Win32Handle(clock.Gauge1));
+    ASSERT_TRUE(timeLine && dial);
+    const NameChanges changes;
+
+    // One beat is 86.4 seconds: the time line changes, and with it the beat and the dial.
+    windows.clock.advanceSeconds(87);
+    clock.Timer1Timer();
+    EXPECT_TRUE(PumpUntil([&] { return changes.of(time) == 1 && changes.of(beat) == 1; }))
+        << changes.of(time) << " time, " << changes.of(beat) << " beat events";
+    EXPECT_EQ(read(timeLine.get()).name, clock.Label1->Caption());
+    EXPECT_EQ(read(dial.get()).name, "Internet Time @ 501");
+    EXPECT_EQ(read(dial.get()).value, "501");
+
+    windows.clock.advanceSeconds(1);
+    clock.Timer1Timer();
+    EXPECT_TRUE(PumpUntil([&] { return changes.of(time) == 2; })) << "each new second is announced";
+    EXPECT_EQ(changes.of(beat), 1) << "the beat line kept its text";
+}
+
+// Runs `inside` every few milliseconds while a modal loop (the message box's) holds the thread.
+class ModalProbe
+{
+public:
+    explicit ModalProbe(std::function<void()> inside) : m_inside(std::move(inside))
+    {
+        s_current = this;
+        m_id = SetTimer(nullptr, 0, 15, &ModalProbe::tick);
+    }
+    ~ModalProbe()
+    {
+        KillTimer(nullptr, m_id);
+        s_current = nullptr;
+    }
+    ModalProbe(const ModalProbe&) = delete;
+    ModalProbe& operator=(const ModalProbe&) = delete;
+
+private:
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (s_current) {
+            s_current->m_inside();
+        }
+    }
+
+    static inline ModalProbe* s_current = nullptr;
+    std::function<void()> m_inside;
+    UINT_PTR m_id = 0;
+};
+
+BOOL CALLBACK findDialog(HWND hwnd, LPARAM found)
+{
+    wchar_t cls[16] = {};
+    GetClassNameW(hwnd, cls, 15);
+    if (std::wstring(cls) == L"#32770" && IsWindowVisible(hwnd)) {
+        *reinterpret_cast<HWND*>(found) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+TEST(Msaa, TheErrorBoxReadsItsCaptionMessageAndButton)
+{
+    // The box is the system's own: what a screen reader hears of it is what the system's objects say.
+    HWND box = nullptr;
+    Node window;
+    std::vector<Node> parts;
+    const ModalProbe probe([&] {
+        if (box) {
+            return;
+        }
+        EnumThreadWindows(GetCurrentThreadId(), findDialog, reinterpret_cast<LPARAM>(&box));
+        if (!box) {
+            return;
+        }
+        const Ref<IAccessible> client = clientObject(box);
+        if (client) {
+            window = read(client.get());
+            for (const Ref<IAccessible>& child : children(client.get())) {
+                // Through each child's window: the system's window objects need not answer themselves.
+                if (const Ref<IAccessible> part = clientObject(windowOf(child.get()))) {
+                    parts.push_back(read(part.get()));
+                }
+            }
+        }
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    Backend::ShowErrorBox("Tavrin", "'abc' is not a valid integer value.");
+    ASSERT_TRUE(box) << "no message box appeared";
+    EXPECT_EQ(window.name, "Tavrin");
+    std::set<std::string> names;
+    for (const Node& part : parts) {
+        names.insert(part.name);
+        std::printf("error box part: role %ld, name \"%s\"\n", part.role, part.name.c_str());
+    }
+    EXPECT_TRUE(names.count("'abc' is not a valid integer value.")) << "the message";
+    EXPECT_TRUE(names.count("OK")) << "the button";
+}
+
+} // namespace
