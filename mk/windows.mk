@@ -15,7 +15,7 @@ WINDOWS_ARCH ?= $(eval WINDOWS_ARCH := $$(shell sh tests/windows/hostarch.sh $(W
 # for Arabic it takes DejaVu Sans, which runs wider (the wide-font tests). The end-to-end scenarios drive
 # tavrin.exe under openbox with xdotool (and the clipboard through xclip) at fixed instants of
 # libfaketime's clock, and read the screen with ImageMagick, the X utilities and tesseract.
-WINDOWS_PACKAGES = cmake make wine wine64 $(if $(filter i686,$(WINDOWS_ARCH)),wine32:i386) \
+WINDOWS_PACKAGES = cmake make wine wine64 $(if $(filter i686,$(WINDOWS_ARCH)),wine32:i386 libfaketime:i386) \
                    g++-mingw-w64-$(subst _,-,$(WINDOWS_ARCH))-posix googletest xvfb \
                    fonts-liberation2 fonts-dejavu-core openbox xdotool xclip x11-utils faketime imagemagick \
                    tesseract-ocr tesseract-ocr-eng

@@ -247,8 +247,14 @@ read_screen() { # read_screen NAME KIND CONDITION X Y W H [SECONDS]
 
 # --- The program -----------------------------------------------------------------------------------------
 
+# Preloaded into the Wine loader, so of its word size: the 32-bit loader ignores a 64-bit library (and the
+# program would run on the real clock).
 libfaketime=""
-for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+case $arch in
+i686) multiarch=i386-linux-gnu ;;
+*) multiarch=x86_64-linux-gnu ;;
+esac
+for candidate in /usr/lib/$multiarch/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
     [ -e "$candidate" ] && { libfaketime=$candidate; break; }
 done
 
@@ -695,7 +701,12 @@ setup() {
     poll 10 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
         fail "openbox did not start; see $log"
 
-    mkdir -p "$prefix"
+    # A prefix made beforehand by the same Wine is copied (see wine.sh).
+    if [ -n "${TAVRIN_WINE_TEMPLATE:-}" ]; then
+        cp -a "$TAVRIN_WINE_TEMPLATE" "$prefix"
+    else
+        mkdir -p "$prefix"
+    fi
     # Wine's own output goes to the log only; a failing step ends the subshell (which is why it is not
     # tested with || : that would switch set -e off inside).
     local status=0

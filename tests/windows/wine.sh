@@ -57,6 +57,16 @@ esac
 [ -x "$loader" ] || loader=$(command -v wine)
 export WINELOADER="$loader"
 
+# A prefix made beforehand by the same Wine (TAVRIN_WINE_TEMPLATE; the 32-bit test machine's image has one)
+# is copied rather than made again: making one takes a minute under emulation, a copy seconds.
+new_prefix() {
+    if [ -n "${TAVRIN_WINE_TEMPLATE:-}" ]; then
+        cp -a "$TAVRIN_WINE_TEMPLATE" "$prefix"
+    else
+        mkdir -p "$prefix"
+    fi
+}
+
 # Without this, winedevice polls for game controllers every millisecond in every prefix.
 no_sdl() {
     "$loader" reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v "Enable SDL" /t REG_DWORD /d 0 /f
@@ -91,7 +101,7 @@ setup)
         set -e
         # Kept up between the tests so each program finds the server and the services running; a
         # minute after the last program it ends by itself even if the cleanup never comes.
-        mkdir -p "$prefix"
+        new_prefix
         wineserver -p60
         "$loader" wineboot -i
 
@@ -177,7 +187,7 @@ gui-setup)
     set +e
     (
         set -e
-        mkdir -p "$prefix"
+        new_prefix
         wineserver -p60
         "$loader" wineboot -i
         no_sdl

@@ -1,0 +1,28 @@
+# SPDX-License-Identifier: MIT
+# `make test-windows32`: the 32-bit Windows side, run where 32-bit x86 code runs: an emulated x86 machine
+# (qemu, no KVM needed) booted from a Debian 12 image with 32-bit Wine. The i686 CTest project of
+# tests/windows is built here with MinGW, the machine sees the sources and that build tree at the same
+# paths and runs the project's every test; each comes back as a CTest case of its own in
+# $(WINDOWS32_BUILD), with the machine's logs and screenshots in $(WINDOWS32_BUILD)/machine.
+# The image is made once per recipe (tests/windows/guest/image.sh) and kept in $(WINDOWS32_CACHE).
+WINDOWS32_BUILD ?= build-windows32
+WINDOWS32_CACHE ?= /var/cache/tavrin
+# The host side only: the machine brings its own Wine.
+WINDOWS32_PACKAGES := cmake make g++-mingw-w64-i686-posix googletest mmdebstrap qemu-system-x86 e2fsprogs
+
+.PHONY: windows32-deps test-windows32 clean-windows32
+
+windows32-deps:
+	$(call windows_install,$(WINDOWS32_PACKAGES))
+
+test-windows32: windows32-deps
+	@image=$$(bash tests/windows/guest/image.sh build $(WINDOWS32_CACHE)) || exit 1; \
+	tree=$(abspath $(WINDOWS32_BUILD))/tree; \
+	cmake -S tests/windows -B $$tree -DTAVRIN_SOURCE_DIR=$(CURDIR) -DTAVRIN_WINDOWS_ARCH=i686 >/dev/null && \
+	cmake --build $$tree -j $(shell nproc) && \
+	cmake -S tests/windows/guest -B $(WINDOWS32_BUILD) -DTAVRIN_SOURCE_DIR=$(CURDIR) -DTAVRIN_GUEST_TREE=$$tree \
+	      -DTAVRIN_GUEST_IMAGE=$$image >/dev/null && \
+	cd $(WINDOWS32_BUILD) && ctest --output-on-failure
+
+clean-windows32:
+	rm -rf $(WINDOWS32_BUILD)
