@@ -10,12 +10,13 @@ WINDOWS_BUILD ?= build-windows
 WINDOWS_SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Asked once, and only when a recipe needs it.
 WINDOWS_ARCH ?= $(eval WINDOWS_ARCH := $$(shell sh tests/windows/hostarch.sh $(WINDOWS_BUILD)))$(WINDOWS_ARCH)
-# wine32 is i386-only; naming the architecture lets dpkg -s find it once installed. Wine draws the forms'
-# font with Liberation Sans where it is installed, which is what the text-fit tests were measured with;
-# for Arabic it takes DejaVu Sans, which runs wider (the wide-font tests). The end-to-end scenarios drive
-# tavrin.exe under openbox with xdotool (and the clipboard through xclip) at fixed instants of
-# libfaketime's clock, and read the screen with ImageMagick, the X utilities and tesseract.
-WINDOWS_PACKAGES = cmake make wine wine64 $(if $(filter i686,$(WINDOWS_ARCH)),wine32:i386 libfaketime:i386) \
+# wine32 is i386-only; naming the architecture lets dpkg -s find it once installed, and the fake clock for
+# 32-bit Wine is built with gcc -m32 (gcc-multilib). Wine draws the forms' font with Liberation Sans where
+# it is installed, which is what the text-fit tests were measured with; for Arabic it takes DejaVu Sans,
+# which runs wider (the wide-font tests). The end-to-end scenarios drive tavrin.exe under openbox with
+# xdotool (and the clipboard through xclip) at fixed instants of libfaketime's clock, and read the screen
+# with ImageMagick, the X utilities and tesseract.
+WINDOWS_PACKAGES = cmake make wine wine64 $(if $(filter i686,$(WINDOWS_ARCH)),wine32:i386 gcc-multilib) \
                    g++-mingw-w64-$(subst _,-,$(WINDOWS_ARCH))-posix googletest xvfb \
                    fonts-liberation2 fonts-dejavu-core openbox xdotool xclip x11-utils faketime imagemagick \
                    tesseract-ocr tesseract-ocr-eng

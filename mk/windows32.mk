@@ -7,21 +7,26 @@
 # The image is made once per recipe (tests/windows/guest/image.sh) and kept in $(WINDOWS32_CACHE).
 WINDOWS32_BUILD ?= build-windows32
 WINDOWS32_CACHE ?= /var/cache/tavrin
-# The host side only: the machine brings its own Wine.
-WINDOWS32_PACKAGES := cmake make g++-mingw-w64-i686-posix googletest mmdebstrap qemu-system-x86 e2fsprogs
+# The host side only: the machine brings its own Wine. gcc-multilib builds the tests' fake clock for i386.
+WINDOWS32_PACKAGES := cmake make g++-mingw-w64-i686-posix googletest gcc-multilib mmdebstrap qemu-system-x86 \
+                      e2fsprogs
 
 .PHONY: windows32-deps test-windows32 clean-windows32
 
 windows32-deps:
 	$(call windows_install,$(WINDOWS32_PACKAGES))
 
+# The image (downloads and dpkg) is made while the tests are compiled.
 test-windows32: windows32-deps
-	@image=$$(bash tests/windows/guest/image.sh build $(WINDOWS32_CACHE)) || exit 1; \
+	@mkdir -p $(WINDOWS32_BUILD) || exit 1; \
+	bash tests/windows/guest/image.sh build $(WINDOWS32_CACHE) >$(WINDOWS32_BUILD)/image.path & image_pid=$$!; \
 	tree=$(abspath $(WINDOWS32_BUILD))/tree; \
 	cmake -S tests/windows -B $$tree -DTAVRIN_SOURCE_DIR=$(CURDIR) -DTAVRIN_WINDOWS_ARCH=i686 >/dev/null && \
-	cmake --build $$tree -j $(shell nproc) && \
+	cmake --build $$tree -j $(shell nproc); built=$$?; \
+	wait $$image_pid || { echo "test-windows32: no test machine image"; exit 1; }; \
+	[ $$built = 0 ] || { echo "test-windows32: the i686 tests did not build"; exit 1; }; \
 	cmake -S tests/windows/guest -B $(WINDOWS32_BUILD) -DTAVRIN_SOURCE_DIR=$(CURDIR) -DTAVRIN_GUEST_TREE=$$tree \
-	      -DTAVRIN_GUEST_IMAGE=$$image >/dev/null && \
+	      -DTAVRIN_GUEST_IMAGE=$$(cat $(WINDOWS32_BUILD)/image.path) >/dev/null && \
 	cd $(WINDOWS32_BUILD) && ctest --output-on-failure
 
 clean-windows32:

@@ -74,9 +74,15 @@ require_tools() {
     done
 }
 
+# How many times slower than a native one this machine runs the program and the tools (an emulated machine
+# says so in TAVRIN_TEST_SLOWDOWN): every wait, and the time the scenarios allow for typing and reading the
+# screen, stretch by it. The program's own timing (one tick a second) does not.
+slowdown=${TAVRIN_TEST_SLOWDOWN:-1}
+[[ $slowdown =~ ^[1-9][0-9]*$ ]] || { echo "TAVRIN_TEST_SLOWDOWN must be a whole number from 1, not '$slowdown'" >&2; exit 2; }
+
 # Polls with a deadline: until CONDITION (a command line, evaluated in the caller's variables) holds.
 poll() { # poll SECONDS CONDITION
-    local poll_deadline=$(($(date +%s%N) + $1 * 1000000000))
+    local poll_deadline=$(($(date +%s%N) + $1 * slowdown * 1000000000))
     until eval "$2"; do
         [ "$(date +%s%N)" -lt "$poll_deadline" ] || return 1
         sleep 0.05
@@ -224,7 +230,7 @@ ocr() { # ocr KIND FILE FIRST LAST -> one line per recipe FIRST..LAST (from 0): 
 read_screen() { # read_screen NAME KIND CONDITION X Y W H [SECONDS]
     local name=$1 kind=$2 condition=$3 image=$state/$scenario-$1.png line text reads="" first last
     local -n all=${kind}_recipes
-    local deadline=$(($(date +%s) + ${8:-10}))
+    local deadline=$(($(date +%s) + ${8:-10} * slowdown))
     while :; do
         grab "$image" "$4" "$5" "$6" "$7"
         for first in 0 1; do
@@ -247,14 +253,15 @@ read_screen() { # read_screen NAME KIND CONDITION X Y W H [SECONDS]
 
 # --- The program -----------------------------------------------------------------------------------------
 
-# Preloaded into the Wine loader, so of its word size: the 32-bit loader ignores a 64-bit library (and the
-# program would run on the real clock).
+# The fake clock is preloaded into the Wine loader, so it must be of the loader's word size. Debian 12's
+# 32-bit Wine is built with a 64-bit time_t and reads the clock through entry points libfaketime does not
+# replace: faketime64.so, built with the i686 tests, does it for them.
 libfaketime=""
 case $arch in
-i686) multiarch=i386-linux-gnu ;;
-*) multiarch=x86_64-linux-gnu ;;
+i686) candidates=("$build/i686/faketime64.so") ;;
+*) candidates=(/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1) ;;
 esac
-for candidate in /usr/lib/$multiarch/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+for candidate in "${candidates[@]}"; do
     [ -e "$candidate" ] && { libfaketime=$candidate; break; }
 done
 
@@ -318,14 +325,15 @@ read_line() { # read_line N NAME CONDITION
 }
 
 # The time line ("h:mm:ss AM/PM" in the C locale) shows the program's clock: a second or two behind the
-# estimate at most (the reading takes time), never ahead of it by more than its start-up.
+# estimate at most (the reading takes time, longer on a slow machine), never ahead of it by more than its
+# start-up.
 clock_near() { # clock_near TEXT
     [[ $1 =~ ^([0-9]{1,2}):([0-9]{2}):([0-9]{2})([AP])M$ ]] || return 1
     local hour=$((10#${BASH_REMATCH[1]} % 12)) shown now
     [ "${BASH_REMATCH[4]}" = P ] && hour=$((hour + 12))
     shown=$((hour * 3600 + 10#${BASH_REMATCH[2]} * 60 + 10#${BASH_REMATCH[3]}))
     now=$(($(fake_now) % 86400))
-    [ "$shown" -ge $((now - 3)) ] && [ "$shown" -le $((now + 1)) ]
+    [ "$shown" -ge $((now - 3 * slowdown)) ] && [ "$shown" -le $((now + 1)) ]
 }
 
 # Waits until the time line has been redrawn with a new text COUNT times.
@@ -334,9 +342,10 @@ wait_ticks() { # wait_ticks COUNT
     geometry=$(line_of 1)
     read -ra geometry <<<"$geometry"
     last=$(import -window root -crop "${geometry[2]}x${geometry[3]}+${geometry[0]}+${geometry[1]}" rgb:- | md5sum)
-    local deadline=$(($(date +%s) + $1 + 3))
+    local seconds=$((($1 + 3) * slowdown))
+    local deadline=$(($(date +%s) + seconds))
     while [ "$changes" -lt "$1" ]; do
-        [ "$(date +%s)" -lt "$deadline" ] || fail "the time line changed $changes times in $(($1 + 3)) s, expected $1"
+        [ "$(date +%s)" -lt "$deadline" ] || fail "the time line changed $changes times in $seconds s, expected $1"
         sleep 0.05
         now=$(import -window root -crop "${geometry[2]}x${geometry[3]}+${geometry[0]}+${geometry[1]}" rgb:- | md5sum)
         [ "$now" = "$last" ] || changes=$((changes + 1))
@@ -559,7 +568,7 @@ scenario_bell() {
     off_ink=$(caption_ink off)
     # A few seconds ahead of the program's clock, enough for the typing below.
     local ring ring_text digits
-    ring=$(($(fake_now) + 12))
+    ring=$(($(fake_now) + 12 * slowdown))
     ring_text=$(date -u -d "@$ring" +%H:%M:%S)
     digits=${ring_text//:/}
     say "bell set for $ring_text"
@@ -661,6 +670,9 @@ REGEDIT4
 [HKEY_LOCAL_MACHINE\System\CurrentControlSet\Services\winebus]
 "Enable SDL"=dword:00000000
 
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
 [HKEY_LOCAL_MACHINE\Software\Classes\.mp3]
 @="Tavrin.Sound"
 
@@ -677,7 +689,7 @@ REG
 
 setup() {
     require_tools Xvfb openbox xdotool xclip xwininfo xprop import convert tesseract wineserver
-    [ -n "$libfaketime" ] || fail "libfaketime is missing (make test-windows installs it)"
+    [ -n "$libfaketime" ] || fail "no fake clock: ${candidates[*]} missing (make test-windows installs and builds it)"
     [ -f "$tavrin" ] && [ -f "$opened" ] || fail "build first: $tavrin and $opened are missing"
     mkdir -p "$state"
     stop_pidfile keeper timeout
@@ -761,7 +773,7 @@ window | bmt | bell | about | wide)
     trap on_exit EXIT
     use_display
     rm -f "$state/$scenario"-*
-    [ -n "$libfaketime" ] || fail "libfaketime is missing"
+    [ -n "$libfaketime" ] || fail "no fake clock: ${candidates[*]} missing"
     # Away from the screen's centre, where the dialogs open.
     xdotool mousemove 0 0
     "scenario_$command"

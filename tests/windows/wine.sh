@@ -67,6 +67,79 @@ new_prefix() {
     fi
 }
 
+# The document classes the launcher's tests open, the platform family each program name sees, and no
+# polling for game controllers: one import, as every `reg add` is a program start of its own (seconds each
+# in an emulated machine). The expandable strings are their bytes and a closing zero (hex(2)): .tvx holds
+# "Tavrin.Doc", Tavrin.Expand's command 'C:\tavrin\recorder.exe %SystemRoot% "%1"'.
+registry() {
+    cat <<'REG'
+REGEDIT4
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.tvd]
+@="Tavrin.Doc"
+
+[HKEY_LOCAL_MACHINE\Software\Classes\Tavrin.Doc\Shell\open\Command]
+@="\"C:\\tavrin\\recorder.exe\" \"%1\""
+
+[HKEY_LOCAL_MACHINE\Software\Classes\Tavrin.Doc\Shell\print\Command]
+@="C:\\tavrin\\recorder.exe print \"%1\" \"%1\""
+
+; A working class behind an expandable extension value: only the value's type may stop it.
+[HKEY_LOCAL_MACHINE\Software\Classes\.tvx]
+@=hex(2):54,61,76,72,69,6e,2e,44,6f,63,00
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.tvg]
+@="Tavrin.Glued"
+
+[HKEY_LOCAL_MACHINE\Software\Classes\Tavrin.Glued\Shell\open\Command]
+@=" glued"
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.tve]
+@="Tavrin.Empty"
+
+[HKEY_LOCAL_MACHINE\Software\Classes\Tavrin.Empty\Shell\open\Command]
+@=""
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.tvs]
+@="Tavrin.Expand"
+
+[HKEY_LOCAL_MACHINE\Software\Classes\Tavrin.Expand\Shell\open\Command]
+@=hex(2):43,3a,5c,74,61,76,72,69,6e,5c,72,65,63,6f,72,64,65,72,2e,65,78,65,20,25,53,79,73,74,65,6d,52,6f,6f,\
+  74,25,20,22,25,31,22,00
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.tvn]
+@="Tavrin.NoCommand"
+
+[HKEY_LOCAL_MACHINE\Software\Classes\Tavrin.NoCommand\Shell\open]
+@=""
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.tvb]
+@="Tavrin.Binary"
+
+[HKEY_LOCAL_MACHINE\Software\Classes\Tavrin.Binary\Shell\open\Command]
+@=hex:01,02,03,04
+
+; The test program takes every right but reading away from these keys before it uses them.
+[HKEY_LOCAL_MACHINE\Software\Classes\.tvl]
+@="Tavrin.Locked"
+
+[HKEY_LOCAL_MACHINE\Software\Classes\Tavrin.Locked\Shell\open\Command]
+@="\"C:\\tavrin\\recorder.exe\" \"%1\""
+
+[HKEY_CURRENT_USER\Software\Wine\AppDefaults\launch_win31.exe]
+"Version"="win31"
+
+[HKEY_CURRENT_USER\Software\Wine\AppDefaults\launch_win98.exe]
+"Version"="win98"
+
+[HKEY_CURRENT_USER\Software\Wine\AppDefaults\launch_winxp.exe]
+"Version"="winxp"
+
+[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Services\winebus]
+"Enable SDL"=dword:00000000
+REG
+}
+
 # Without this, winedevice polls for game controllers every millisecond in every prefix.
 no_sdl() {
     "$loader" reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v "Enable SDL" /t REG_DWORD /d 0 /f
@@ -115,36 +188,9 @@ setup)
         cp "$build/$arch/recorder.exe" "$tavrin/recorder.tve"
         : >"$tavrin/docs/letter.tvd" # the shell wants a document that exists
 
-        add() {
-            "$loader" reg add "$@" /f
-        }
-        classes='HKLM\Software\Classes'
-        recorder='C:\tavrin\recorder.exe'
-        add "$classes\\.tvd" /ve /d Tavrin.Doc
-        add "$classes\\Tavrin.Doc\\Shell\\open\\Command" /ve /d "\"$recorder\" \"%1\""
-        add "$classes\\Tavrin.Doc\\Shell\\print\\Command" /ve /d "$recorder print \"%1\" \"%1\""
-        # A working class behind an expandable extension value: only the value's type may stop it.
-        add "$classes\\.tvx" /ve /t REG_EXPAND_SZ /d Tavrin.Doc
-        add "$classes\\.tvg" /ve /d Tavrin.Glued
-        add "$classes\\Tavrin.Glued\\Shell\\open\\Command" /ve /d " glued"
-        add "$classes\\.tve" /ve /d Tavrin.Empty
-        add "$classes\\Tavrin.Empty\\Shell\\open\\Command"
-        add "$classes\\.tvs" /ve /d Tavrin.Expand
-        add "$classes\\Tavrin.Expand\\Shell\\open\\Command" /ve /t REG_EXPAND_SZ /d "$recorder %SystemRoot% \"%1\""
-        add "$classes\\.tvn" /ve /d Tavrin.NoCommand
-        add "$classes\\Tavrin.NoCommand\\Shell\\open"
-        add "$classes\\.tvb" /ve /d Tavrin.Binary
-        add "$classes\\Tavrin.Binary\\Shell\\open\\Command" /ve /t REG_BINARY /d 01020304
-        # The test program takes every right but reading away from these keys before it uses them.
-        add "$classes\\.tvl" /ve /d Tavrin.Locked
-        add "$classes\\Tavrin.Locked\\Shell\\open\\Command" /ve /d "\"$recorder\" \"%1\""
-
-        # The platform family each program name sees.
-        for version in win31 win98 winxp; do
-            add "HKCU\\Software\\Wine\\AppDefaults\\launch_$version.exe" /v Version /d $version
-        done
-        no_sdl
-        # The services read that setting when they start: they start again with the first test.
+        registry >"$tavrin/launch.reg"
+        "$loader" regedit /S 'C:\tavrin\launch.reg'
+        # The services read the controller setting when they start: they start again with the first test.
         wineserver -k
         wineserver -p60
     ) >>"$log" 2>&1 </dev/null
@@ -196,6 +242,8 @@ gui-setup)
         # activation are Wine's own.
         "$loader" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
         "$loader" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f
+        # A program that crashes prints its backtrace and ends, instead of waiting behind Wine's crash dialog.
+        "$loader" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
         wineserver -k
         wineserver -p60
     ) >>"$log" 2>&1 </dev/null

@@ -16,13 +16,12 @@ cache=${2:-}
 [ -n "$cache" ] && [[ $command =~ ^(path|build)$ ]] || { echo "usage: image.sh path|build CACHE" >&2; exit 2; }
 
 # What the Windows tests run besides Wine: an X server and a window manager, xdotool, the X utilities,
-# ImageMagick and tesseract for the screen, libfaketime for the program's clock (the i386 one: it is
-# preloaded into 32-bit Wine), the fonts the layout was measured with, CTest itself, and the MinGW objdump
-# that checks a program's imports.
+# ImageMagick and tesseract for the screen, the fonts the layout was measured with, CTest itself, and the
+# MinGW objdump that checks a program's imports. (The program's fake clock is built with the tests.)
 packages=(
     linux-image-amd64 initramfs-tools kmod
     wine wine32:i386 libwine:i386 fonts-wine
-    xvfb openbox xdotool x11-utils imagemagick tesseract-ocr tesseract-ocr-eng libfaketime:i386
+    xvfb openbox xdotool x11-utils imagemagick tesseract-ocr tesseract-ocr-eng
     fonts-liberation2 cmake binutils-mingw-w64-i686
 )
 # The initramfs needs only the disk and its file system.
