@@ -7,6 +7,9 @@
 # The image is made once per recipe (tests/windows/guest/image.sh) and kept in $(WINDOWS32_CACHE).
 WINDOWS32_BUILD ?= build-windows32
 WINDOWS32_CACHE ?= /var/cache/tavrin
+# Measured: Wine's programs start ten to twenty times slower in the machine than natively; every test's
+# time and the scenarios' waits on the screen stretch by this factor.
+WINDOWS32_SLOWDOWN ?= 5
 # The host side only: the machine brings its own Wine. gcc-multilib builds the tests' fake clock for i386.
 WINDOWS32_PACKAGES := cmake make g++-mingw-w64-i686-posix googletest gcc-multilib mmdebstrap qemu-system-x86 \
                       e2fsprogs
@@ -21,7 +24,8 @@ test-windows32: windows32-deps
 	@mkdir -p $(WINDOWS32_BUILD) || exit 1; \
 	bash tests/windows/guest/image.sh build $(WINDOWS32_CACHE) >$(WINDOWS32_BUILD)/image.path & image_pid=$$!; \
 	tree=$(abspath $(WINDOWS32_BUILD))/tree; \
-	cmake -S tests/windows -B $$tree -DTAVRIN_SOURCE_DIR=$(CURDIR) -DTAVRIN_WINDOWS_ARCH=i686 >/dev/null && \
+	cmake -S tests/windows -B $$tree -DTAVRIN_SOURCE_DIR=$(CURDIR) -DTAVRIN_WINDOWS_ARCH=i686 \
+	      -DTAVRIN_WINDOWS_SLOWDOWN=$(WINDOWS32_SLOWDOWN) >/dev/null && \
 	cmake --build $$tree -j $(shell nproc); built=$$?; \
 	wait $$image_pid || { echo "test-windows32: no test machine image"; exit 1; }; \
 	[ $$built = 0 ] || { echo "test-windows32: the i686 tests did not build"; exit 1; }; \

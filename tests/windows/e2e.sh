@@ -336,6 +336,18 @@ clock_near() { # clock_near TEXT
     [ "$shown" -ge $((now - 3 * slowdown)) ] && [ "$shown" -le $((now + 1)) ]
 }
 
+# The Internet Time line shows the beat of the program's clock shifted by OFFSET hours (the local zone is
+# UTC here): the beat of a second in the window clock_near allows (541 just after noon with +1).
+beat_near() { # beat_near TEXT OFFSET
+    [[ $1 =~ ^InternetTime@([0-9]+)$ ]] || return 1
+    local shown=$((10#${BASH_REMATCH[1]})) now second
+    now=$(fake_now)
+    for ((second = now - 3 * slowdown; second <= now + 1; second++)); do
+        [ $((((second + $2 * 3600) % 86400) * 10 / 864)) = "$shown" ] && return 0
+    done
+    return 1
+}
+
 # Waits until the time line has been redrawn with a new text COUNT times.
 wait_ticks() { # wait_ticks COUNT
     local geometry last now changes=0
@@ -462,7 +474,7 @@ scenario_window() {
     menu Down Return
     poll 5 '[ "$(geometry "$main" | cut -d" " -f4)" = 104 ]' ||
         fail "Digital: window is $(geometry "$main"), expected 104 high"
-    read_line 2 beat-digital '[[ $text =~ ^InternetTime@50[01]$ ]]'
+    read_line 2 beat-digital 'beat_near "$text" 0'
 
     # Quit: the program ends, with exit status 0.
     menu Down Right Return
@@ -541,13 +553,13 @@ scenario_bmt() {
     xdotool key Return
     wait_gone Tavrin
     wait_active "$bmt" BMT
-    read_line 2 beat-unchanged '[ "$text" = InternetTime@500 ]'
+    read_line 2 beat-unchanged 'beat_near "$text" 0'
 
     # The keys are back in the field, the refused "abc" selected: "+1" replaces it, Enter confirms.
     xdotool type +1
     xdotool key Return
     wait_gone BMT
-    read_line 2 beat-offset '[ "$text" = InternetTime@541 ]'
+    read_line 2 beat-offset 'beat_near "$text" 1'
 }
 
 bell_file='C:\tavrin\docs\音 Μουσική ⏰\wake up 🔔.mp3'

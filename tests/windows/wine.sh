@@ -140,9 +140,26 @@ REGEDIT4
 REG
 }
 
-# Without this, winedevice polls for game controllers every millisecond in every prefix.
-no_sdl() {
-    "$loader" reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v "Enable SDL" /t REG_DWORD /d 0 /f
+# The display's prefix, in one import as well. A virtual desktop: every window lives inside one X window,
+# so there is no window manager to wait for (without one, Wine waits about 2 s on every window it takes
+# down) and the focus and activation are Wine's own. A program that crashes prints its backtrace and ends
+# instead of waiting behind Wine's crash dialog. No polling for game controllers.
+gui_registry() {
+    cat <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="1280x1024"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Services\winebus]
+"Enable SDL"=dword:00000000
+REG
 }
 
 stop_xvfb() {
@@ -236,14 +253,8 @@ gui-setup)
         new_prefix
         wineserver -p60
         "$loader" wineboot -i
-        no_sdl
-        # A virtual desktop: every window lives inside one X window, so there is no window manager to
-        # wait for (without one, Wine waits about 2 s on every window it takes down) and the focus and
-        # activation are Wine's own.
-        "$loader" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
-        "$loader" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f
-        # A program that crashes prints its backtrace and ends, instead of waiting behind Wine's crash dialog.
-        "$loader" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+        gui_registry >"$prefix/drive_c/gui.reg"
+        "$loader" regedit /S 'C:\gui.reg'
         wineserver -k
         wineserver -p60
     ) >>"$log" 2>&1 </dev/null

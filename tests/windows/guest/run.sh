@@ -38,9 +38,6 @@ touch /var/tmp/copied
 say "build tree copied: $(du -sm "$local_tree" | cut -f1) MiB"
 
 export TAVRIN_WINE_TEMPLATE=$template
-# Measured: Wine's programs start ten to twenty times slower here than natively; the scenarios' waits on
-# the screen stretch by this.
-export TAVRIN_TEST_SLOWDOWN=5
 [ -d "$template" ] || stop "the image has no prefix template at $template"
 unset LANG LC_ALL
 export TERM=dumb
