@@ -10,6 +10,10 @@ WINDOWS32_CACHE ?= /var/cache/tavrin
 # Measured: Wine's programs start ten to twenty times slower in the machine than natively; every test's
 # time and the scenarios' waits on the screen stretch by this factor.
 WINDOWS32_SLOWDOWN ?= 5
+# What the Windows tests run, as `make test-windows` installs it, less the compilers and the host's Wine:
+# the machine's image gets it, so a tool added there comes into the image too.
+WINDOWS32_GUEST_PACKAGES = $(filter-out make wine64 wine32:i386 gcc-multilib g++-mingw-w64-% googletest, \
+                                        $(WINDOWS_PACKAGES))
 # The host side only: the machine brings its own Wine. gcc-multilib builds the tests' fake clock for i386.
 WINDOWS32_PACKAGES := cmake make g++-mingw-w64-i686-posix googletest gcc-multilib mmdebstrap qemu-system-x86 \
                       e2fsprogs
@@ -22,7 +26,8 @@ windows32-deps:
 # The image (downloads and dpkg) is made while the tests are compiled.
 test-windows32: windows32-deps
 	@mkdir -p $(WINDOWS32_BUILD) || exit 1; \
-	bash tests/windows/guest/image.sh build $(WINDOWS32_CACHE) >$(WINDOWS32_BUILD)/image.path & image_pid=$$!; \
+	bash tests/windows/guest/image.sh build $(WINDOWS32_CACHE) $(WINDOWS32_GUEST_PACKAGES) \
+	    >$(WINDOWS32_BUILD)/image.path & image_pid=$$!; \
 	tree=$(abspath $(WINDOWS32_BUILD))/tree; \
 	cmake -S tests/windows -B $$tree -DTAVRIN_SOURCE_DIR=$(CURDIR) -DTAVRIN_WINDOWS_ARCH=i686 \
 	      -DTAVRIN_WINDOWS_SLOWDOWN=$(WINDOWS32_SLOWDOWN) >/dev/null && \

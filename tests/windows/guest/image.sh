@@ -3,31 +3,33 @@
 # The test machine for the 32-bit Windows side: a Debian 12 system (amd64 with i386 multiarch, Debian's
 # own kernel) with 32-bit Wine, an X server and the tools the Windows tests use, as a raw disk image with
 # its kernel and initramfs beside it, and a 32-bit Wine prefix made inside it once.
-#   image.sh path  CACHE   prints the folder the image of this recipe has (or will have) below CACHE
-#   image.sh build CACHE   makes that folder unless it is there, then prints it
-# The folder's name carries a hash of this recipe (this script, the machine's init and the prefix job),
-# so a changed recipe makes a new image; older ones are removed once it is ready. Everything comes from
+#   image.sh path  CACHE [PACKAGE...]   prints the folder the image of this recipe has (or will have)
+#   image.sh build CACHE [PACKAGE...]   makes that folder unless it is there, then prints it
+# PACKAGEs are what the tests run besides what the machine itself needs (make passes the Windows tests'
+# own list). The folder's name carries a hash of the recipe (this script, the machine's init, the prefix
+# job and the packages), so a changed recipe makes a new image; older ones are removed once it is ready.
+# Run as root (mmdebstrap, and the image's files owned as in the system). Everything comes from
 # Debian packages through the host's own apt sources, which are not kept in the image: the machine never
 # needs a network. Progress goes to stderr, the folder alone to stdout.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 command=${1:-}
 cache=${2:-}
-[ -n "$cache" ] && [[ $command =~ ^(path|build)$ ]] || { echo "usage: image.sh path|build CACHE" >&2; exit 2; }
+[ -n "$cache" ] && [[ $command =~ ^(path|build)$ ]] || { echo "usage: image.sh path|build CACHE [PACKAGE...]" >&2; exit 2; }
+shift 2
 
-# What the Windows tests run besides Wine: an X server and a window manager, xdotool, the X utilities,
-# ImageMagick and tesseract for the screen, the fonts the layout was measured with, CTest itself, and the
-# MinGW objdump that checks a program's imports. (The program's fake clock is built with the tests.)
+# The machine's own: Debian's kernel, 32-bit Wine, CTest to run the tests and the MinGW objdump that
+# checks a program's imports; then the tests' tools (an X server, a window manager, xdotool, ImageMagick,
+# tesseract, fonts...).
 packages=(
     linux-image-amd64 initramfs-tools kmod
-    wine wine32:i386 libwine:i386 fonts-wine
-    xvfb openbox xdotool x11-utils imagemagick tesseract-ocr tesseract-ocr-eng
-    fonts-liberation2 cmake binutils-mingw-w64-i686
+    wine wine32:i386 libwine:i386 fonts-wine cmake binutils-mingw-w64-i686
+    "$@"
 )
 # The initramfs needs only the disk and its file system.
 initramfs_modules=(virtio_pci virtio_blk ext4)
 
-key=$(cat "$0" "$here/init.sh" "$here/bake.sh" | sha256sum | cut -c1-16)
+key=$( (cat "$0" "$here/init.sh" "$here/bake.sh" && printf '%s\n' "${packages[@]}" | sort -u) | sha256sum | cut -c1-16)
 image=$cache/windows32-$key
 if [ "$command" = path ]; then
     echo "$image"
