@@ -9,6 +9,7 @@
 #   status        one line: "ctest: exit N after S s", or what stopped the job before that
 #   ctest.log     CTest's output;  junit.xml  each test's verdict and output
 #   results/      the files the tests wrote into the build tree (logs, screenshots)
+# shellcheck disable=SC2154 # src, tree, template and ctest_args come from job.env
 set -u
 job=/mnt/job
 began=$(date +%s)
@@ -19,7 +20,8 @@ stop() {
     exit 1
 }
 
-# shellcheck source=/dev/null # written by machine.sh: src, tree, template, ctest_args
+# Written by machine.sh: src, tree, template, ctest_args.
+# shellcheck source=/dev/null
 . "$job/job.env" || stop "no job.env"
 
 share() { # share TAG DIRECTORY: a read-only 9p share of the host
