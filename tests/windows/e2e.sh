@@ -607,7 +607,7 @@ scenario_bell() {
     # A name in several scripts and with blanks, typed; the last part, beyond the first plane, which Wine's
     # X keyboard cannot produce, copied from elsewhere and pasted. xdotool reads its argument in the
     # locale's encoding, and each character outside the keyboard's map needs a moment to be mapped.
-    LC_ALL=C.UTF-8 xdotool type --delay 120 "${bell_file%\\*}\\"
+    LC_ALL=C.UTF-8 xdotool type --delay $((120 * slowdown)) "${bell_file%\\*}\\"
     printf '%s' "${bell_file##*\\}" | timeout 30 xclip -selection clipboard -quiet 2>/dev/null &
     local clipboard=$!
     poll 5 '[ "$(xclip -selection clipboard -o 2>/dev/null)" = "${bell_file##*\\}" ]' || fail "xclip holds no clipboard"

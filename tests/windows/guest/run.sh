@@ -41,7 +41,11 @@ say "build tree copied: $(du -sm "$local_tree" | cut -f1) MiB"
 
 export TAVRIN_WINE_TEMPLATE=$template
 [ -d "$template" ] || stop "the image has no prefix template at $template"
-unset LANG LC_ALL
+# Wine names the Unix side of a file in the locale's character set, and a prefix keeps the formats of the
+# locale it was made in: a UTF-8 locale, as on the hosts the tests run on; each test sets LC_ALL itself
+# where it cares.
+export LANG=C.UTF-8
+unset LC_ALL
 export TERM=dumb
 say "CTest in $tree"
 cd "$tree" || stop "cannot enter $tree"
