@@ -5,6 +5,7 @@
 // clock and launcher, so the tree has fixed texts and a link's action can be counted; each accessible
 // object leads back to its window and so to the control behind it.
 #include "accessibletree.h"
+#include "modalprobe.h"
 #include "support.h"
 #include "tbitbtn.h"
 #include "tedit.h"
@@ -401,36 +402,6 @@ TEST(Msaa, TheClockLinesAnnounceTheirNewNamesOnATick)
     EXPECT_TRUE(PumpUntil([&] { return changes.of(time) == 2; })) << "each new second is announced";
     EXPECT_EQ(changes.of(beat), 1) << "the beat line kept its text";
 }
-
-// Runs `inside` every few milliseconds while a modal loop (the message box's) holds the thread.
-class ModalProbe
-{
-public:
-    explicit ModalProbe(std::function<void()> inside) : m_inside(std::move(inside))
-    {
-        s_current = this;
-        m_id = SetTimer(nullptr, 0, 15, &ModalProbe::tick);
-    }
-    ~ModalProbe()
-    {
-        KillTimer(nullptr, m_id);
-        s_current = nullptr;
-    }
-    ModalProbe(const ModalProbe&) = delete;
-    ModalProbe& operator=(const ModalProbe&) = delete;
-
-private:
-    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        if (s_current) {
-            s_current->m_inside();
-        }
-    }
-
-    static inline ModalProbe* s_current = nullptr;
-    std::function<void()> m_inside;
-    UINT_PTR m_id = 0;
-};
 
 BOOL CALLBACK findDialog(HWND hwnd, LPARAM found)
 {

@@ -3,6 +3,7 @@
 // show. Keys and clicks are posted as the system would post them, so they take the same road through the
 // message loop, the window procedures and the subclassed controls.
 #include "formatsettings.h"
+#include "modalprobe.h"
 #include "settings.h"
 #include "support.h"
 #include "tbitbtn.h"
@@ -164,36 +165,6 @@ TEST(Win32Menu, HasTheChecksAndTheColumnBreakOfTheItems)
     }
     DestroyMenu(menu);
 }
-
-// Runs `inside` every few milliseconds while a modal loop (a menu, a message box) holds the thread.
-class ModalProbe
-{
-public:
-    explicit ModalProbe(std::function<void()> inside) : m_inside(std::move(inside))
-    {
-        s_current = this;
-        m_id = SetTimer(nullptr, 0, 15, &ModalProbe::tick);
-    }
-    ~ModalProbe()
-    {
-        KillTimer(nullptr, m_id);
-        s_current = nullptr;
-    }
-    ModalProbe(const ModalProbe&) = delete;
-    ModalProbe& operator=(const ModalProbe&) = delete;
-
-private:
-    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        if (s_current) {
-            s_current->m_inside();
-        }
-    }
-
-    static inline ModalProbe* s_current = nullptr;
-    std::function<void()> m_inside;
-    UINT_PTR m_id = 0;
-};
 
 struct WindowSearch
 {
