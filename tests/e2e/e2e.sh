@@ -107,17 +107,6 @@ close_window() { # close_window ID TITLE: by its title bar, until it is gone
     fail "window '$2' is still shown"
 }
 
-wait_exit() { # wait_exit WHAT: the program ends, with status 0, soon after WHAT
-    local status=0
-    for _ in $(seq 50); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "$1 did not end the program"
-    wait "$app_pid" || status=$?
-    app_pid=""
-    [ "$status" = 0 ] || fail "exit status $status after $1"
-}
 
 case "$case_name" in
 window)

@@ -51,17 +51,6 @@ start_clock() { # start_clock "YYYY-MM-DD hh:mm:ss" PLATFORM [VAR=VALUE...]
     app_pid=$!
 }
 
-wait_exit() { # wait_exit WHAT: the program ends with status 0 soon after WHAT
-    local status=0
-    for _ in $(seq 50); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "$1 did not end the program"
-    wait "$app_pid" || status=$?
-    app_pid=""
-    [ "$status" = 0 ] || fail "exit status $status after $1"
-}
 
 # A tiling compositor gives a window that doesn't float a whole tile: each window floats, at its own size.
 floating_at() { # floating_at TITLE WIDTH HEIGHT

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Shared by the end-to-end scripts (sourced): a private X server, the clock library, window helpers.
-# The sourcing script sets $work (a scratch directory) and a `cleanup` trap that kills $xvfb_pid.
+# The sourcing script sets $work (a scratch directory) and a `cleanup` trap that kills $xvfb_pid, and keeps
+# the program it starts in $app_pid.
 
 fail() {
     echo "FAIL: $*" >&2
@@ -84,4 +85,16 @@ menu() { # menu ID KEYS... : right-click the main window, then keys in its menu
     xdotool mousemove $((x + 60)) $((y + 40)) click 3
     sleep 0.5
     xdotool key "$@"
+}
+
+wait_exit() { # wait_exit WHAT: the program ends, with status 0, soon after WHAT
+    local status=0
+    for _ in $(seq 50); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "$1 did not end the program"
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" = 0 ] || fail "exit status $status after $1"
 }
