@@ -33,6 +33,8 @@ gui-*)
 esac
 xvfb_pid=$build/xvfb.pid
 xvfb_display=$build/xvfb.display
+keeper_pid=$build/keeper.pid
+keeper_fifo=$build/keeper.fifo
 export WINEPREFIX="$prefix"
 export WINEDEBUG=-all
 # No Mono or Gecko install prompts, no desktop menu entries.
@@ -162,6 +164,27 @@ REGEDIT4
 REG
 }
 
+# Wine closes its virtual desktop a second after the last program on it has ended. A program that starts
+# in that second is handed the desktop's X window just before it goes: its first window dies with an X
+# error (BadWindow) and the program with status 1, before it has printed a line. A fast machine seldom
+# lands there; the emulated 32-bit machine did. So a program waiting on a pipe stays on the desktop for the
+# fixture's length (ten minutes at most per unit of slowdown, so nothing outlives an interrupted run long).
+start_keeper() {
+    rm -f "$keeper_fifo"
+    mkfifo "$keeper_fifo"
+    setsid timeout $((600 * ${TAVRIN_TEST_SLOWDOWN:-1})) "$loader" cmd.exe <>"$keeper_fifo" >>"$log" 2>&1 &
+    echo $! >"$keeper_pid"
+    # The desktop starts with the first program that asks for it; asked here, it is up before any test.
+    "$loader" rundll32.exe user32.dll,GetDesktopWindow >>"$log" 2>&1 </dev/null
+}
+
+stop_keeper() {
+    if [ -s "$keeper_pid" ]; then
+        kill "$(cat "$keeper_pid")" 2>/dev/null || true
+    fi
+    rm -f "$keeper_pid" "$keeper_fifo"
+}
+
 stop_xvfb() {
     if [ -s "$xvfb_pid" ]; then
         kill "$(cat "$xvfb_pid")" 2>/dev/null || true
@@ -228,6 +251,7 @@ cleanup)
     ;;
 gui-setup)
     wineserver -k >/dev/null 2>&1 || true
+    stop_keeper
     stop_xvfb
     rm -rf "$prefix"
     : >"$log"
@@ -257,12 +281,14 @@ gui-setup)
         "$loader" regedit /S 'C:\gui.reg'
         wineserver -k
         wineserver -p60
+        start_keeper
     ) >>"$log" 2>&1 </dev/null
     status=$?
     set -e
     if [ $status -ne 0 ]; then
         echo "prefix setup failed ($status); Wine's messages are in $log"
         tail -n 20 "$log"
+        stop_keeper
         stop_xvfb
         exit 1
     fi
@@ -275,6 +301,7 @@ gui-run)
     run_program "$@" || exit $?
     ;;
 gui-cleanup)
+    stop_keeper
     wineserver -k >>"$log" 2>&1 || true
     stop_xvfb
     ;;
