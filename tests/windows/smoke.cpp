@@ -194,12 +194,14 @@ int main(int argc, char** argv)
         std::vector<HWND> labels = labelsOf(main);
         check(labels.size() >= 3, "the clock's labels");
         if (labels.size() >= 3) {
-            check(waitFor([&] { return textOf(labels[1]).rfind(L"Internet Time @ ", 0) == 0; }, 10),
+            // The lines stay empty until the first tick, which fills them one after the other: the date
+            // comes last, so once it shows, the tick has passed (a slow machine shows the half-way state).
+            check(waitFor([&] { return textOf(labels[2]).rfind(L"Date: ", 0) == 0; }, 10),
+                  "third line: the date, got \"" + narrow(textOf(labels[2])) + "\"");
+            check(textOf(labels[1]).rfind(L"Internet Time @ ", 0) == 0,
                   "second line: Internet Time, got \"" + narrow(textOf(labels[1])) + "\"");
             check(textOf(labels[0]).find(L':') != std::wstring::npos,
                   "first line: the time, got \"" + narrow(textOf(labels[0])) + "\"");
-            check(textOf(labels[2]).rfind(L"Date: ", 0) == 0,
-                  "third line: the date, got \"" + narrow(textOf(labels[2])) + "\"");
             std::printf("smoke: shows \"%s\" / \"%s\" / \"%s\"\n", narrow(textOf(labels[0])).c_str(),
                         narrow(textOf(labels[1])).c_str(), narrow(textOf(labels[2])).c_str());
         }
