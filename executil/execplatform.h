@@ -7,6 +7,7 @@
 #include "executil.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Platform ids the version query reports.
@@ -84,15 +85,18 @@ public:
 
     virtual ~ExecPlatform();
 
-    // Writes the current directory and a terminating zero into buffer (size bytes in all) and returns
-    // its length without the zero. When it does not fit, returns the size it would need (> length) and
-    // leaves the buffer alone; 0 on failure.
-    virtual std::uint32_t currentDirectory(char* buffer, std::uint32_t size) = 0;
+    // The current directory, when it fits in maxLength characters with a terminator (characters as the
+    // platform counts them in its own calls, not UTF-8 bytes): returns its length without the terminator and
+    // sets directory. When it does not fit, returns the length it would need with the terminator (>=
+    // maxLength) and leaves directory alone; 0 on failure.
+    virtual std::uint32_t currentDirectory(std::string& directory, std::uint32_t maxLength) = 0;
 
     // Fills the version structure of structSize bytes; false when the query fails.
     virtual bool versionInfo(std::uint32_t structSize, std::uint32_t& platformId) = 0;
 
-    // The extended shell launch. True on success, with request.process set as the mask asked.
+    // The extended shell launch: the shell finds what opens the file, address or program, from the user's
+    // own choices on. True on success, with request.process set as the mask asked. A name the call cannot
+    // carry whole (an old system's code page) is not handed over: false.
     virtual bool shellExecuteEx(ShellExecuteRequest& request) = 0;
 
     // The plain shell launch of the oldest family. Returns an instance value, above 32 on success; it is
@@ -113,6 +117,11 @@ public:
     virtual bool regReadDefaultValue(RegKey key, std::uint32_t& type, char* data, std::uint32_t& size) = 0;
 
     virtual void regCloseKey(RegKey key) = 0;
+
+    // An expandable registry text with its %NAME% references to environment variables filled in, as the
+    // system does; nothing when that fails. This default leaves the text as it is, for platforms without
+    // such values.
+    virtual std::optional<std::string> expandEnvironmentStrings(const std::string& text);
 
     // The startup information this process was started with.
     virtual ExecStartupInfo startupInfo() = 0;

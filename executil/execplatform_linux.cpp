@@ -145,16 +145,19 @@ pid_t spawnOpener(const std::string& file, const std::string& dir)
 class LinuxExecPlatform final : public ExecPlatform
 {
 public:
-    std::uint32_t currentDirectory(char* buffer, std::uint32_t size) override
+    // Paths here are bytes, and counted so.
+    std::uint32_t currentDirectory(std::string& directory, std::uint32_t maxLength) override
     {
-        if (::getcwd(buffer, size) != nullptr) {
-            return static_cast<std::uint32_t>(std::strlen(buffer));
-        }
-        if (errno != ERANGE) {
+        std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
+        if (!current) {
             return 0;
         }
-        std::unique_ptr<char, decltype(&std::free)> whole(::getcwd(nullptr, 0), &std::free);
-        return whole ? static_cast<std::uint32_t>(std::strlen(whole.get()) + 1) : 0;
+        const auto length = static_cast<std::uint32_t>(std::strlen(current.get()));
+        if (length + 1 > maxLength) {
+            return length + 1;
+        }
+        directory = current.get();
+        return length;
     }
 
     bool versionInfo(std::uint32_t structSize, std::uint32_t& platformId) override

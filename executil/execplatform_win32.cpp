@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Win32 backend: the calls of kernel32, shell32 and advapi32, nothing added. This is the only source
-// that sees the platform headers. The shell is loaded on the first launch that goes through it: it brings
-// a dozen libraries of its own, which a clock that never rings would carry all day.
+// Win32 backend: the calls of kernel32, shell32, advapi32 and ole32, nothing added. This is the only
+// source that sees the platform headers. The shell (and COM for it) is loaded on the first launch that goes
+// through it: it brings a dozen libraries of its own, which a clock that never rings would carry all day.
 // The launcher's strings are UTF-8. The shell roads of the Windows 95 family and Win32s take the system's
-// ANSI code page, as those systems know nothing else; on Windows NT every call that carries a name is
-// the wide one, so a path in any script reaches the registry and the new process whole (the ANSI calls
-// would turn what the code page lacks into question marks).
+// ANSI code page, as those systems know nothing else, and a name it can't hold is not opened; on Windows
+// NT every call that carries a name is the wide one, so a path in any script reaches the registry, the
+// shell and the new process whole (the ANSI calls would turn what the code page lacks into question marks).
 #include "execplatform.h"
 
 #include "unicode.h"
@@ -14,9 +14,11 @@
 #define NOMINMAX 1
 #include <windows.h>
 
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -62,17 +64,28 @@ std::string utf8(std::wstring_view text)
     return Utf16ToUtf8(std::u16string(text.begin(), text.end()));
 }
 
-// For the shell roads: what the system's code page cannot hold becomes its default character.
-std::string ansi(const std::string& utf8Text)
+// For the shell roads of the old systems, in the system's code page. Without best fit: a character the
+// code page lacks would otherwise become a look-alike ("?", a quote, a backslash) and name another file.
+// Nothing when the text can't be carried whole.
+std::optional<std::string> ansi(const std::string& utf8Text)
 {
     const std::wstring text = wide(utf8Text);
     if (text.empty()) {
-        return {};
+        return std::string();
     }
     const int length = static_cast<int>(text.size());
-    const int size = ::WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(std::max(size, 0)), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, text.data(), length, result.data(), size, nullptr, nullptr);
+    BOOL lost = FALSE;
+    const int size
+        = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, nullptr, 0, nullptr, &lost);
+    if (size <= 0 || lost) {
+        return std::nullopt;
+    }
+    std::string result(static_cast<std::size_t>(size), '\0');
+    if (::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, result.data(), size, nullptr, &lost)
+            != size
+        || lost) {
+        return std::nullopt;
+    }
     return result;
 }
 
@@ -106,37 +119,78 @@ bool readDefaultValue(HKEY key, DWORD& type, std::vector<char>& data)
     return true;
 }
 
+// A library of the system, from the system directory alone: asked for by its bare name, a DLL of that
+// name beside the program (say, in the downloads folder it was started from) would be loaded instead.
+HMODULE systemLibrary(const wchar_t* name)
+{
+    wchar_t directory[MAX_PATH] = {};
+    const UINT length = ::GetSystemDirectoryW(directory, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return nullptr;
+    }
+    std::wstring path(directory, length);
+    path += L'\\';
+    path += name;
+    return ::LoadLibraryW(path.c_str());
+}
+
 // An entry point of shell32, loaded once; null where the library or the entry point is missing, which
 // the callers take as a failed launch.
 template<class Function>
 Function shellEntry(const char* name)
 {
-    static const HMODULE shell = ::LoadLibraryA("shell32.dll");
+    static const HMODULE shell = systemLibrary(L"shell32.dll");
     return shell ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(shell, name))) : nullptr;
+}
+
+// The shell hands some opens to handlers it starts through COM (the browser the user chose, store apps),
+// which want COM on the calling thread. Launches come from the one user-interface thread, which pumps
+// messages as an apartment must; set up there once and kept for the run.
+void initializeComOnce()
+{
+    static const bool initialized = [] {
+        using CoInitializeExFn = HRESULT(WINAPI*)(void*, DWORD);
+        const HMODULE ole = systemLibrary(L"ole32.dll");
+        const auto initialize = ole
+            ? reinterpret_cast<CoInitializeExFn>(reinterpret_cast<void*>(::GetProcAddress(ole, "CoInitializeEx")))
+            : nullptr;
+        return initialize && SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    }();
+    (void)initialized;
+}
+
+bool onWindowsNT()
+{
+    static const bool nt = [] {
+        OSVERSIONINFOA info = {};
+        info.dwOSVersionInfoSize = sizeof(info);
+        return ::GetVersionExA(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+    }();
+    return nt;
 }
 
 class Win32ExecPlatform final : public ExecPlatform
 {
 public:
-    std::uint32_t currentDirectory(char* buffer, std::uint32_t size) override
+    std::uint32_t currentDirectory(std::string& directory, std::uint32_t maxLength) override
     {
+        // Counted in the system's own characters, so a long name in a script of several UTF-8 bytes per
+        // character fits just as it does for the system.
         const DWORD needed = ::GetCurrentDirectoryW(0, nullptr);
         if (needed == 0) {
             return 0;
         }
-        std::wstring directory(needed, L'\0');
-        const DWORD length = ::GetCurrentDirectoryW(needed, directory.data());
+        if (needed > maxLength) {
+            return needed;
+        }
+        std::wstring current(needed, L'\0');
+        const DWORD length = ::GetCurrentDirectoryW(needed, current.data());
         if (length == 0 || length >= needed) {
             return 0; // changed in between; the caller goes on without one
         }
-        directory.resize(length);
-        const std::string text = utf8(directory);
-        if (text.size() + 1 > size) {
-            return static_cast<std::uint32_t>(text.size() + 1);
-        }
-        std::copy(text.begin(), text.end(), buffer);
-        buffer[text.size()] = '\0';
-        return static_cast<std::uint32_t>(text.size());
+        current.resize(length);
+        directory = utf8(current);
+        return length;
     }
 
     bool versionInfo(std::uint32_t structSize, std::uint32_t& platformId) override
@@ -159,19 +213,45 @@ public:
         if (request.cbSize != ShellExecuteRequestSize) {
             return false;
         }
-        const std::string verb = ansi(request.verb);
-        const std::string file = ansi(request.file);
-        const std::string parameters = ansi(request.parameters);
-        const std::string directory = ansi(request.directory);
+        initializeComOnce();
+        // Windows NT takes every name whole through the wide call; the 95 family knows only its code page.
+        if (onWindowsNT()) {
+            static const auto shellExecuteExW = shellEntry<decltype(&::ShellExecuteExW)>("ShellExecuteExW");
+            const std::wstring verb = wide(request.verb);
+            const std::wstring file = wide(request.file);
+            const std::wstring parameters = wide(request.parameters);
+            const std::wstring directory = wide(request.directory);
+            SHELLEXECUTEINFOW info = {};
+            info.cbSize = sizeof(info);
+            info.fMask = request.mask;
+            info.hwnd = reinterpret_cast<HWND>(request.wnd);
+            info.lpVerb = verb.c_str();
+            info.lpFile = file.c_str();
+            info.lpParameters = parameters.c_str(); // "" rather than none, as callers always did
+            info.lpDirectory = directory.c_str();
+            info.nShow = request.show;
+            if (!shellExecuteExW || !shellExecuteExW(&info)) {
+                return false;
+            }
+            request.process = fromHandle(info.hProcess);
+            return true;
+        }
+        const auto verb = ansi(request.verb);
+        const auto file = ansi(request.file);
+        const auto parameters = ansi(request.parameters);
+        const auto directory = ansi(request.directory);
+        if (!verb || !file || !parameters || !directory) {
+            return false;
+        }
         SHELLEXECUTEINFOA info = {};
         // 60 on 32-bit builds; a 64-bit build must state its own wider layout or the call is refused.
         info.cbSize = sizeof(info);
         info.fMask = request.mask;
         info.hwnd = reinterpret_cast<HWND>(request.wnd);
-        info.lpVerb = verb.c_str();
-        info.lpFile = file.c_str();
-        info.lpParameters = parameters.c_str(); // "" rather than none, as callers always did
-        info.lpDirectory = directory.c_str();
+        info.lpVerb = verb->c_str();
+        info.lpFile = file->c_str();
+        info.lpParameters = parameters->c_str();
+        info.lpDirectory = directory->c_str();
         info.nShow = request.show;
         static const auto shellExecuteExA = shellEntry<decltype(&::ShellExecuteExA)>("ShellExecuteExA");
         if (!shellExecuteExA || !shellExecuteExA(&info)) {
@@ -185,12 +265,15 @@ public:
                                 const char* directory, int show) override
     {
         static const auto shellExecuteA = shellEntry<decltype(&::ShellExecuteA)>("ShellExecuteA");
-        if (!shellExecuteA) {
+        const auto operationText = ansi(operation);
+        const auto fileText = ansi(file);
+        const auto parametersText = ansi(parameters);
+        const auto directoryText = ansi(directory);
+        if (!shellExecuteA || !operationText || !fileText || !parametersText || !directoryText) {
             return 0; // as the shell reports running out of memory
         }
-        const HINSTANCE instance
-            = shellExecuteA(reinterpret_cast<HWND>(wnd), ansi(operation).c_str(), ansi(file).c_str(),
-                            ansi(parameters).c_str(), ansi(directory).c_str(), show);
+        const HINSTANCE instance = shellExecuteA(reinterpret_cast<HWND>(wnd), operationText->c_str(), fileText->c_str(),
+                                                 parametersText->c_str(), directoryText->c_str(), show);
         return reinterpret_cast<std::uintptr_t>(instance);
     }
 
@@ -239,6 +322,26 @@ public:
     void regCloseKey(RegKey key) override
     {
         ::RegCloseKey(toKey(key));
+    }
+
+    std::optional<std::string> expandEnvironmentStrings(const std::string& text) override
+    {
+        const std::wstring source = wide(text);
+        // The size asked for first may grow if the environment changes in between: asked again then.
+        std::wstring expanded(source.size() + 1, L'\0');
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            const DWORD size
+                = ::ExpandEnvironmentStringsW(source.c_str(), expanded.data(), static_cast<DWORD>(expanded.size()));
+            if (size == 0) {
+                return std::nullopt;
+            }
+            if (size <= expanded.size()) {
+                expanded.resize(size - 1); // the terminator
+                return utf8(expanded);
+            }
+            expanded.assign(size, L'\0');
+        }
+        return std::nullopt;
     }
 
     ExecStartupInfo startupInfo() override

@@ -12,9 +12,14 @@
 
 ExecPlatform::~ExecPlatform() = default;
 
+std::optional<std::string> ExecPlatform::expandEnvironmentStrings(const std::string& text)
+{
+    return text;
+}
+
 namespace {
 
-// Buffer for the current directory, terminator included.
+// Room for the current directory in characters, terminator included.
 constexpr std::uint32_t CurrentDirBufferSize = 257;
 // The plain shell launch gets at most this many characters of each string.
 constexpr std::size_t ShellStringMax = 255;
@@ -93,8 +98,34 @@ bool sameTextAscii(const std::string& a, const std::string& b)
     return true;
 }
 
+// The class's command with the file put in, as the shell fills a command: every "%1" and "%L" (the
+// long name, which is all we have) is the file; "%2" to "%9", "%*" and "%~" stand for further arguments
+// of the shell's own, of which there are none, so they go; any other "%" stays. A command without a
+// place for the file gets it glued to its front, which makes a command line that fails unless the file
+// itself is a program.
+std::string fillCommand(const std::string& command, const std::string& FileName)
+{
+    std::string filled;
+    bool placed = false;
+    for (std::size_t i = 0; i < command.size(); ++i) {
+        const char next = i + 1 < command.size() ? command[i + 1] : '\0';
+        if (command[i] != '%') {
+            filled += command[i];
+        } else if (next == '1' || next == 'L' || next == 'l') {
+            filled += FileName;
+            placed = true;
+            ++i;
+        } else if ((next >= '2' && next <= '9') || next == '*' || next == '~') {
+            ++i;
+        } else {
+            filled += command[i];
+        }
+    }
+    return placed ? filled : FileName + filled;
+}
+
 // The association's command for Operation on files of extension Ext, with FileName put in; none when
-// the extension, its class or the class's verb key is unknown.
+// the extension, its class or the class's verb key is unknown, or an expandable command can't be expanded.
 std::optional<std::string> associatedCommand(ExecPlatform& platform, const std::string& Ext,
                                              const std::string& Operation, const std::string& FileName)
 {
@@ -111,18 +142,23 @@ std::optional<std::string> associatedCommand(ExecPlatform& platform, const std::
     }
     // A missing value reads as empty text; the file then becomes the whole command, so a document
     // may be handed to process creation as it stands.
+    const bool expandable = reg.DefaultValueType() == RegTypeExpandString;
     std::string cmd = reg.ReadDefaultString();
-    const auto placeholder = cmd.find("%1");
-    if (placeholder != std::string::npos) {
-        cmd.replace(placeholder, 2, FileName);
-    } else {
-        cmd.insert(0, FileName);
+    // Windows keeps most of its own commands as expandable text ("%SystemRoot%\...\NOTEPAD.EXE %1"),
+    // which process creation would take literally.
+    if (expandable) {
+        auto expanded = platform.expandEnvironmentStrings(cmd);
+        if (!expanded) {
+            return std::nullopt;
+        }
+        cmd = std::move(*expanded);
     }
-    return cmd;
+    return fillCommand(cmd, FileName);
 }
 
-TExecHandle ExecViaAssociation(ExecPlatform& platform, const std::string& Operation, const std::string& FileName,
-                               const std::string& Params, const std::string& DefaultDir, int ShowCmd)
+TExecHandle ExecViaAssociation(ExecPlatform& platform, TWnd Wnd, const std::string& Operation,
+                               const std::string& FileName, const std::string& Params, const std::string& DefaultDir,
+                               int ShowCmd)
 {
     const std::string ext = extractFileExt(FileName);
     std::string commandLine;
@@ -134,22 +170,31 @@ TExecHandle ExecViaAssociation(ExecPlatform& platform, const std::string& Operat
         }
     }
 
-    CreateProcessRequest request;
-    request.commandLine = commandLine;
-    request.currentDirectory = DefaultDir;
-    request.inheritHandles = false;
-    request.creationFlags = NormalPriorityClass;
-    request.startup = platform.startupInfo();
-    // Only the show state changes; without the matching flag the started program may ignore it, as it
-    // always did.
-    request.startup.showWindow = static_cast<std::uint16_t>(ShowCmd);
+    if (!commandLine.empty()) {
+        CreateProcessRequest request;
+        request.commandLine = commandLine;
+        request.currentDirectory = DefaultDir;
+        request.inheritHandles = false;
+        request.creationFlags = NormalPriorityClass;
+        request.startup = platform.startupInfo();
+        // Only the show state changes; without the matching flag the started program may ignore it, as it
+        // always did.
+        request.startup.showWindow = static_cast<std::uint16_t>(ShowCmd);
 
-    ProcessHandles handles;
-    if (!platform.createProcess(request, handles)) {
+        ProcessHandles handles;
+        if (platform.createProcess(request, handles)) {
+            platform.closeHandle(handles.thread);
+            return handles.process;
+        }
+    }
+    // The lookup above knows only the machine's own classes in their oldest form. Where it starts nothing
+    // (a web or mail address, whose "extension" is a server name's ending; the program the user chose; a
+    // store app; a command that doesn't run), the shell's own open does. With no name at all it would open
+    // a folder window, which nobody asked for.
+    if (FileName.empty()) {
         return 0;
     }
-    platform.closeHandle(handles.thread);
-    return handles.process;
+    return ExecViaShellEx(platform, Wnd, Operation, FileName, Params, DefaultDir, ShowCmd);
 }
 
 } // namespace
@@ -159,10 +204,10 @@ TExecHandle ExecFile(ExecPlatform& platform, TWnd Wnd, const std::string& Operat
 {
     std::string dir = DefaultDir;
     if (dir.empty()) {
-        auto buffer = std::make_unique<char[]>(CurrentDirBufferSize);
-        const std::uint32_t length = platform.currentDirectory(buffer.get(), CurrentDirBufferSize);
+        std::string current;
+        const std::uint32_t length = platform.currentDirectory(current, CurrentDirBufferSize);
         if (length > 0 && length < CurrentDirBufferSize) {
-            dir.assign(buffer.get(), std::find(buffer.get(), buffer.get() + length, '\0'));
+            dir.assign(current.begin(), std::find(current.begin(), current.end(), '\0'));
         }
     }
 
@@ -176,7 +221,7 @@ TExecHandle ExecFile(ExecPlatform& platform, TWnd Wnd, const std::string& Operat
     case PlatformWin32s:
         return ExecViaShell(platform, Wnd, Operation, FileName, Params, dir, ShowCmd);
     case PlatformWin32NT:
-        return ExecViaAssociation(platform, Operation, FileName, Params, dir, ShowCmd);
+        return ExecViaAssociation(platform, Wnd, Operation, FileName, Params, dir, ShowCmd);
     default:
         return 0;
     }

@@ -5,12 +5,15 @@
 //   extension: from the last "." that comes after the last "\" or ":" (none without such a dot);
 //   ".exe" / ".com" in any letter case: FileName + " " + Params;
 //   otherwise SOFTWARE\CLASSES\<ext> holding a REG_SZ class name, whose Shell\<verb>\Command value (read as
-//   text: missing or empty is "", another type with data raises) gets the first "%1" replaced by the file, or
-//   the file glued in front when it has none; then + " " + Params. Any missing step: an empty command line.
+//   text: missing or empty is "", another type with data raises; an expandable one expanded) gets every "%1"
+//   and "%L" replaced by the file and "%2".."%9", "%*", "%~" dropped, or the file glued in front when it has
+//   no place for it; then + " " + Params. Any missing step: an empty command line, and no process at all.
+// Where no process starts, the shell gets the same request, unless the file name is empty.
 #include "execplatform.h"
 #include "executil.h"
 #include "fakeexecplatform.h"
 #include "registry.h"
+#include "unicode.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -138,12 +141,27 @@ std::string expectedCommandLine(const ModelRegistry& registry, const std::string
     if (!registry.exists(verbKey) || !registry.exists(commandKey)) {
         return {};
     }
-    std::string command = readText(registry.find(commandKey));
-    const std::size_t placeholder = command.find("%1");
-    command = placeholder == std::string::npos
-        ? fileName + command
-        : command.substr(0, placeholder) + fileName + command.substr(placeholder + 2);
-    return command + " " + params;
+    const ModelKey* commandEntry = registry.find(commandKey);
+    std::string command = readText(commandEntry);
+    if (commandEntry && commandEntry->value && commandEntry->value->type == RegTypeExpandString) {
+        FakeExecPlatform expander;
+        command = *expander.expandEnvironmentStrings(command);
+    }
+    std::string filled;
+    bool placed = false;
+    for (std::size_t i = 0; i < command.size(); ++i) {
+        const std::string pair = command.substr(i, 2);
+        if (pair == "%1" || pair == "%L" || pair == "%l") {
+            filled += fileName;
+            placed = true;
+            ++i;
+        } else if (pair.size() == 2 && pair[0] == '%' && std::string("23456789*~").find(pair[1]) != std::string::npos) {
+            ++i;
+        } else {
+            filled += command[i];
+        }
+    }
+    return (placed ? filled : fileName + filled) + " " + params;
 }
 
 std::string pickFrom(FuzzedDataProvider& input, const std::vector<std::string>& choices)
@@ -210,7 +228,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 text = pickPiece(input, classes, 12);
                 break;
             case 1:
-                text = pickFrom(input, { "viewer.exe %1", "\"C:\\a b\\w.exe\" \"%1\" %1", "x %%1 %2", "run.exe" });
+                text = pickFrom(input,
+                                { "viewer.exe %1", "\"C:\\a b\\w.exe\" \"%1\" %1", "x %%1 %2", "run.exe",
+                                  "%SystemRoot%\\n.exe %1", "\"%ProgramFiles%\\p.exe\" /Open \"%L\" %*" });
                 break;
             default:
                 text = input.ConsumeRandomLengthString(40);
@@ -257,32 +277,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const FakeExecPlatform::RegOpen& open : fake.regOpens) {
         check(open.access == RegKeyRead);
     }
-    check(fake.shellExRequests.empty() && fake.shellCalls.empty());
+    check(fake.shellCalls.empty());
     check(raised == !expected.has_value());
     if (raised) {
-        check(fake.processCalls.empty());
+        check(fake.processCalls.empty() && fake.shellExRequests.empty());
         return 0;
     }
 
-    check(fake.processCalls.size() == 1);
-    const FakeExecPlatform::ProcessCall& call = fake.processCalls.front();
-    check(call.commandLine == *expected);
-
     std::string dir = defaultDir;
-    if (dir.empty() && !fake.currentDir.empty() && fake.currentDir.size() < 257) {
+    // The fake counts the directory in UTF-16 units, as Windows does.
+    if (dir.empty() && !fake.currentDir.empty() && Utf8ToUtf16(fake.currentDir).size() < 257) {
         dir = untilNul(fake.currentDir);
     }
-    check(call.dir == dir);
-    check(call.creationFlags == NormalPriorityClass && !call.inheritHandles);
-    check(call.startupFlags == fake.startupFlags);
-    check(call.showWindow == static_cast<std::uint16_t>(showCmd));
-
-    // Process creation fails for an empty command line only; the thread handle goes back at once, the process
-    // handle to the caller.
-    check((handle != 0) == !expected->empty());
-    if (handle != 0) {
+    // Process creation fails for an empty command line only, so the model asks for none then.
+    check(fake.processCalls.size() == (expected->empty() ? 0u : 1u));
+    if (!expected->empty()) {
+        const FakeExecPlatform::ProcessCall& call = fake.processCalls.front();
+        check(call.commandLine == *expected);
+        check(call.dir == dir);
+        check(call.creationFlags == NormalPriorityClass && !call.inheritHandles);
+        check(call.startupFlags == fake.startupFlags);
+        check(call.showWindow == static_cast<std::uint16_t>(showCmd));
+        // The thread handle goes back at once, the process handle to the caller.
         check(handle == call.handles.process && fake.isHandleOpen(handle));
         check(fake.closedHandles == std::vector<TExecHandle> { call.handles.thread });
+        check(fake.shellExRequests.empty());
+    } else if (fileName.empty()) {
+        check(handle == 0 && fake.shellExRequests.empty());
+    } else {
+        check(fake.shellExRequests.size() == 1);
+        const FakeExecPlatform::ShellExRequest& request = fake.shellExRequests.front();
+        check(request.file == fileName && request.verb == operation && request.params == params && request.dir == dir);
+        check(request.show == showCmd && request.mask == ShellExecuteMaskNoCloseProcess);
+        check(handle != 0 && fake.isHandleOpen(handle));
+    }
+    if (handle != 0) {
         CloseExecHandle(fake, handle);
         check(!fake.isHandleOpen(handle));
     }

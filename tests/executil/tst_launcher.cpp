@@ -33,7 +33,7 @@ void addAssociations(FakeExecPlatform& fake)
     fake.setStringKey("SOFTWARE\\Classes\\.pic", "picfile");
     fake.setStringKey("SOFTWARE\\Classes\\picfile\\Shell\\open\\Command", "viewer.exe");
     fake.setStringKey("SOFTWARE\\Classes\\.two", "twofile");
-    fake.setStringKey("SOFTWARE\\Classes\\twofile\\Shell\\open\\Command", "cmp.exe %1 %1 %2");
+    fake.setStringKey("SOFTWARE\\Classes\\twofile\\Shell\\open\\Command", "cmp.exe %1 %1 %2%* end");
     fake.setStringKey("SOFTWARE\\Classes\\.bmp", "bmpfile");
     fake.setKey("SOFTWARE\\Classes\\bmpfile\\Shell\\open\\Command",
                 FakeExecPlatform::RegValue { RegTypeExpandString, "%SystemRoot%\\paint.exe \"%1\"" });
@@ -48,6 +48,12 @@ void addAssociations(FakeExecPlatform& fake)
     fake.setStringKey("SOFTWARE\\Classes\\noverfile\\Shell\\print\\Command", "printer.exe %1");
     fake.setStringKey("SOFTWARE\\Classes\\.nocmdkey", "nocmdkeyfile");
     fake.setKey("SOFTWARE\\Classes\\nocmdkeyfile\\Shell\\open");
+    // As Windows ships its media player's classes: expandable, the file as "%L".
+    fake.setStringKey("SOFTWARE\\Classes\\.mp3", "WMP11.AssocFile.MP3");
+    fake.setKey(
+        "SOFTWARE\\Classes\\WMP11.AssocFile.MP3\\Shell\\open\\Command",
+        FakeExecPlatform::RegValue {
+            RegTypeExpandString, "\"%ProgramFiles%\\Windows Media Player\\wmplayer.exe\" /prefetch:6 /Open \"%L\"" });
     fake.setStringKey("SOFTWARE\\Classes\\.html", "htmlfile");
     fake.setStringKey("SOFTWARE\\Classes\\htmlfile\\Shell\\open\\Command", "browser.exe %1");
 }
@@ -70,6 +76,7 @@ class TestLauncher : public QObject
 private slots:
     void association_data();
     void association();
+    void expansionFailureAndEmptyName();
     void registryErrors_data();
     void registryErrors();
     void defaultDirectory_data();
@@ -90,8 +97,9 @@ void TestLauncher::association_data()
     QTest::addColumn<QByteArray>("params");
     QTest::addColumn<bool>("processSucceeds");
     QTest::addColumn<QByteArray>("firstKey"); // first key opened; empty when the registry is not consulted
-    QTest::addColumn<QByteArray>("commandLine");
+    QTest::addColumn<QByteArray>("commandLine"); // empty when no process is created
 
+    // Where no process starts, the shell is asked to open the same name: see association().
     const bool ok = true;
     const bool fails = false;
     const QByteArray none;
@@ -100,6 +108,8 @@ void TestLauncher::association_data()
     QTest::newRow("EXE, params, verb ignored")
         << QByteArray("C:\\TOOLS\\APP.EXE") << QByteArray("nosuchverb") << QByteArray("-x \"y z\"") << ok << none
         << QByteArray("C:\\TOOLS\\APP.EXE -x \"y z\"");
+    QTest::newRow("exe that does not start") << QByteArray("C:\\Tools\\gone.exe") << QByteArray("open") << QByteArray()
+                                             << fails << none << QByteArray("C:\\Tools\\gone.exe ");
     QTest::newRow("Com, mixed case") << QByteArray("c:\\dos\\edit.Com") << QByteArray("open") << QByteArray("a.txt")
                                      << ok << none << QByteArray("c:\\dos\\edit.Com a.txt");
     QTest::newRow("%1 bare") << QByteArray("C:\\notes.txt") << QByteArray("open") << QByteArray() << ok
@@ -113,12 +123,20 @@ void TestLauncher::association_data()
     QTest::newRow("no %1: file glued in front")
         << QByteArray("C:\\a.pic") << QByteArray("open") << QByteArray("x") << ok
         << QByteArray("SOFTWARE\\CLASSES\\.pic") << QByteArray("C:\\a.picviewer.exe x");
-    QTest::newRow("two %1: first replaced")
+    QTest::newRow("glued command that does not start")
+        << QByteArray("C:\\a.pic") << QByteArray("open") << QByteArray("x") << fails
+        << QByteArray("SOFTWARE\\CLASSES\\.pic") << QByteArray("C:\\a.picviewer.exe x");
+    QTest::newRow("every %1 filled, further arguments dropped")
         << QByteArray("C:\\a.two") << QByteArray("open") << QByteArray("y") << ok
-        << QByteArray("SOFTWARE\\CLASSES\\.two") << QByteArray("cmp.exe C:\\a.two %1 %2 y");
-    QTest::newRow("expandable Command as stored")
+        << QByteArray("SOFTWARE\\CLASSES\\.two") << QByteArray("cmp.exe C:\\a.two C:\\a.two  end y");
+    QTest::newRow("expandable Command expanded")
         << QByteArray("C:\\p.bmp") << QByteArray("open") << QByteArray() << ok << QByteArray("SOFTWARE\\CLASSES\\.bmp")
-        << QByteArray("%SystemRoot%\\paint.exe \"C:\\p.bmp\" ");
+        << QByteArray("C:\\WINDOWS\\paint.exe \"C:\\p.bmp\" ");
+    QTest::newRow("%L filled, expandable")
+        << QByteArray("C:\\Music\\s\xc3\xa4nger \xe9\x9f\xb3.mp3") << QByteArray("open") << QByteArray() << ok
+        << QByteArray("SOFTWARE\\CLASSES\\.mp3")
+        << QByteArray("\"C:\\Program Files\\Windows Media Player\\wmplayer.exe\" /prefetch:6 /Open "
+                      "\"C:\\Music\\s\xc3\xa4nger \xe9\x9f\xb3.mp3\" ");
     QTest::newRow("Command without value: document as program")
         << QByteArray("C:\\x.nocmd") << QByteArray("open") << QByteArray("p") << fails
         << QByteArray("SOFTWARE\\CLASSES\\.nocmd") << QByteArray("C:\\x.nocmd p");
@@ -126,32 +144,34 @@ void TestLauncher::association_data()
         << QByteArray("C:\\x.bin0") << QByteArray("open") << QByteArray() << fails
         << QByteArray("SOFTWARE\\CLASSES\\.bin0") << QByteArray("C:\\x.bin0 ");
     QTest::newRow("expandable extension value") << QByteArray("C:\\x.exp") << QByteArray("open") << QByteArray("p")
-                                                << ok << QByteArray("SOFTWARE\\CLASSES\\.exp") << QByteArray();
+                                                << ok << QByteArray("SOFTWARE\\CLASSES\\.exp") << none;
     QTest::newRow("extension without value") << QByteArray("C:\\x.novalue") << QByteArray("open") << QByteArray() << ok
-                                             << QByteArray("SOFTWARE\\CLASSES\\.novalue") << QByteArray();
+                                             << QByteArray("SOFTWARE\\CLASSES\\.novalue") << none;
     QTest::newRow("unknown extension") << QByteArray("C:\\x.zzz") << QByteArray("open") << QByteArray() << ok
-                                       << QByteArray("SOFTWARE\\CLASSES\\.zzz") << QByteArray();
+                                       << QByteArray("SOFTWARE\\CLASSES\\.zzz") << none;
     QTest::newRow("class without the verb") << QByteArray("C:\\x.nover") << QByteArray("open") << QByteArray() << ok
-                                            << QByteArray("SOFTWARE\\CLASSES\\.nover") << QByteArray();
+                                            << QByteArray("SOFTWARE\\CLASSES\\.nover") << none;
     QTest::newRow("verb without Command key") << QByteArray("C:\\x.nocmdkey") << QByteArray("open") << QByteArray()
-                                              << ok << QByteArray("SOFTWARE\\CLASSES\\.nocmdkey") << QByteArray();
+                                              << ok << QByteArray("SOFTWARE\\CLASSES\\.nocmdkey") << none;
     QTest::newRow("address ending .com runs as program")
-        << QByteArray("http://www.example.com") << QByteArray("open") << QByteArray() << ok << none
+        << QByteArray("http://www.example.com") << QByteArray("open") << QByteArray() << fails << none
         << QByteArray("http://www.example.com ");
+    QTest::newRow("web address: its server's ending is no class")
+        << QByteArray("https://beat.example") << QByteArray("open") << QByteArray() << ok
+        << QByteArray("SOFTWARE\\CLASSES\\.example") << none;
     QTest::newRow("mailto: extension after the last dot")
         << QByteArray("mailto:x@example.de") << QByteArray("open") << QByteArray() << ok
-        << QByteArray("SOFTWARE\\CLASSES\\.de") << QByteArray();
+        << QByteArray("SOFTWARE\\CLASSES\\.de") << none;
     QTest::newRow("address with a path") << QByteArray("http://example.org/a.html") << QByteArray("open")
                                          << QByteArray() << ok << QByteArray("SOFTWARE\\CLASSES\\.html")
                                          << QByteArray("browser.exe http://example.org/a.html ");
-    QTest::newRow("slash is no delimiter")
-        << QByteArray("http://example.org/a.b/page") << QByteArray("open") << QByteArray() << ok
-        << QByteArray("SOFTWARE\\CLASSES\\.b/page") << QByteArray();
+    QTest::newRow("slash is no delimiter") << QByteArray("http://example.org/a.b/page") << QByteArray("open")
+                                           << QByteArray() << ok << QByteArray("SOFTWARE\\CLASSES\\.b/page") << none;
     QTest::newRow("no dot after the last colon") << QByteArray("http://example") << QByteArray("open") << QByteArray()
-                                                 << ok << QByteArray("SOFTWARE\\CLASSES\\") << QByteArray();
+                                                 << ok << QByteArray("SOFTWARE\\CLASSES\\") << none;
     QTest::newRow("dot only before the last backslash")
         << QByteArray("C:\\dir.v2\\readme") << QByteArray("open") << QByteArray() << ok
-        << QByteArray("SOFTWARE\\CLASSES\\") << QByteArray();
+        << QByteArray("SOFTWARE\\CLASSES\\") << none;
 }
 
 void TestLauncher::association()
@@ -169,12 +189,12 @@ void TestLauncher::association()
     fake.processSucceeds = processSucceeds;
     fake.startupFlags = 0x101;
     fake.startupShowWindow = 1;
+    fake.setNextHandle(0x7000);
 
     const TExecHandle result = ExecFile(fake, OwnerWindow, str(operation), str(fileName), str(params), "D:\\Work", 7);
 
     QCOMPARE(fake.versionQueries, std::vector<std::uint32_t> { VersionInfoSize });
     QVERIFY(fake.currentDirBufferSizes.empty());
-    QVERIFY(fake.shellExRequests.empty());
     QVERIFY(fake.shellCalls.empty());
     if (firstKey.isEmpty()) {
         QVERIFY(fake.regOpens.empty());
@@ -185,24 +205,64 @@ void TestLauncher::association()
     verifyReadOnlyOpens(fake);
     QCOMPARE(fake.openKeyCount(), 0);
 
-    // Process creation is asked even with an empty command line; the platform refuses that one.
-    QCOMPARE(fake.processCalls.size(), std::size_t { 1 });
-    const auto& call = fake.processCalls.front();
-    QCOMPARE(bytes(call.commandLine), commandLine);
-    QCOMPARE(call.dir, std::string("D:\\Work"));
-    QCOMPARE(call.showWindow, std::uint16_t { 7 });
-    QCOMPARE(call.startupFlags, 0x101u);
-    QCOMPARE(call.creationFlags, NormalPriorityClass);
-    QCOMPARE(call.inheritHandles, false);
-
-    if (call.succeeded) {
-        QCOMPARE(result, call.handles.process);
-        QCOMPARE(fake.closedHandles, std::vector<TExecHandle> { call.handles.thread });
-        QVERIFY(fake.isHandleOpen(result));
+    bool started = false;
+    if (commandLine.isEmpty()) {
+        QVERIFY(fake.processCalls.empty());
     } else {
-        QCOMPARE(result, TExecHandle { 0 });
-        QVERIFY(fake.closedHandles.empty());
+        QCOMPARE(fake.processCalls.size(), std::size_t { 1 });
+        const auto& call = fake.processCalls.front();
+        QCOMPARE(bytes(call.commandLine), commandLine);
+        QCOMPARE(call.dir, std::string("D:\\Work"));
+        QCOMPARE(call.showWindow, std::uint16_t { 7 });
+        QCOMPARE(call.startupFlags, 0x101u);
+        QCOMPARE(call.creationFlags, NormalPriorityClass);
+        QCOMPARE(call.inheritHandles, false);
+        started = call.succeeded;
+        if (started) {
+            QCOMPARE(result, call.handles.process);
+            QCOMPARE(fake.closedHandles, std::vector<TExecHandle> { call.handles.thread });
+            QVERIFY(fake.isHandleOpen(result));
+        }
     }
+    QVERIFY(fake.closedHandles.size() == (started ? 1u : 0u));
+
+    // Where nothing started, the shell opens the same name (an address by its scheme, a document by the
+    // program the user chose) and its handle is the result.
+    if (started) {
+        QVERIFY(fake.shellExRequests.empty());
+        return;
+    }
+    QCOMPARE(fake.shellExRequests.size(), std::size_t { 1 });
+    const auto& request = fake.shellExRequests.front();
+    QCOMPARE(request.cbSize, ShellExecuteRequestSize);
+    QCOMPARE(request.mask, ShellExecuteMaskNoCloseProcess);
+    QCOMPARE(request.wnd, OwnerWindow);
+    QCOMPARE(bytes(request.verb), operation);
+    QCOMPARE(bytes(request.file), fileName);
+    QCOMPARE(bytes(request.params), params);
+    QCOMPARE(request.dir, std::string("D:\\Work"));
+    QCOMPARE(request.show, 7);
+    QCOMPARE(fake.launchedHandles.back(), result);
+    QVERIFY(fake.isHandleOpen(result));
+}
+
+// An expandable command that can't be expanded starts nothing by itself; nor does the shell get an empty
+// name, with which it would open a folder window.
+void TestLauncher::expansionFailureAndEmptyName()
+{
+    FakeExecPlatform fake;
+    addAssociations(fake);
+    fake.platformId = PlatformWin32NT;
+    fake.environment.reset();
+    QVERIFY(ExecFile(fake, OwnerWindow, "open", "C:\\p.bmp", "", "c:\\", 5) != 0);
+    QCOMPARE(fake.expansions, std::vector<std::string> { "%SystemRoot%\\paint.exe \"%1\"" });
+    QVERIFY(fake.processCalls.empty());
+    QCOMPARE(fake.shellExRequests.size(), std::size_t { 1 });
+
+    QCOMPARE(ExecFile(fake, OwnerWindow, "open", "", "", "c:\\", 5), TExecHandle { 0 });
+    QVERIFY(fake.processCalls.empty());
+    QCOMPARE(fake.shellExRequests.size(), std::size_t { 1 });
+    QCOMPARE(fake.openKeyCount(), 0);
 }
 
 void TestLauncher::registryErrors_data()
@@ -256,12 +316,20 @@ void TestLauncher::defaultDirectory_data()
     QTest::addColumn<bool>("queried");
     QTest::addColumn<QByteArray>("usedDir");
 
-    const QByteArray longest = "C:\\" + QByteArray(253, 'd'); // 256 characters and the zero fill the buffer
+    const QByteArray longest = "C:\\" + QByteArray(253, 'd'); // 256 characters and the terminator fill the room
     const QByteArray tooLong = longest + 'e';
     QTest::newRow("empty: current dir") << QByteArray() << QByteArray("C:\\WORK") << true << QByteArray("C:\\WORK");
     QTest::newRow("empty: 256-char current dir") << QByteArray() << longest << true << longest;
     QTest::newRow("empty: 257-char current dir unused") << QByteArray() << tooLong << true << QByteArray();
     QTest::newRow("empty: 300-char current dir unused") << QByteArray() << QByteArray(300, 'x') << true << QByteArray();
+    // Characters, not bytes: 256 of two bytes each still fit.
+    QByteArray umlauts = "C:\\";
+    for (int i = 0; i < 253; ++i) {
+        umlauts += "\xc3\xbc";
+    }
+    QTest::newRow("empty: 256 characters of 2 bytes used") << QByteArray() << umlauts << true << umlauts;
+    QTest::newRow("empty: 257 characters of 2 bytes unused")
+        << QByteArray() << umlauts + "\xc3\xbc" << true << QByteArray();
     QTest::newRow("given root unchanged")
         << QByteArray("c:\\") << QByteArray("C:\\WORK") << false << QByteArray("c:\\");
 }

@@ -2,7 +2,9 @@
 #include "fakeexecplatform.h"
 
 #include "sysutils.h"
+#include "unicode.h"
 
+#include <algorithm>
 #include <cstring>
 
 void FakeExecPlatform::setKey(const std::string& path, std::optional<RegValue> defaultValue)
@@ -43,14 +45,15 @@ int FakeExecPlatform::openKeyCount() const
     return static_cast<int>(m_openKeys.size());
 }
 
-std::uint32_t FakeExecPlatform::currentDirectory(char* buffer, std::uint32_t size)
+std::uint32_t FakeExecPlatform::currentDirectory(std::string& directory, std::uint32_t maxLength)
 {
-    currentDirBufferSizes.push_back(size);
-    const auto length = static_cast<std::uint32_t>(currentDir.size());
-    if (length + 1 > size) {
+    currentDirBufferSizes.push_back(maxLength);
+    // Counted as the system counts, in UTF-16 units.
+    const auto length = static_cast<std::uint32_t>(Utf8ToUtf16(currentDir).size());
+    if (length + 1 > maxLength) {
         return length + 1;
     }
-    std::memcpy(buffer, currentDir.c_str(), length + 1);
+    directory = currentDir;
     return length;
 }
 
@@ -146,6 +149,33 @@ bool FakeExecPlatform::regReadDefaultValue(RegKey key, std::uint32_t& type, char
 void FakeExecPlatform::regCloseKey(RegKey key)
 {
     m_openKeys.erase(key);
+}
+
+std::optional<std::string> FakeExecPlatform::expandEnvironmentStrings(const std::string& text)
+{
+    expansions.push_back(text);
+    if (!environment) {
+        return std::nullopt;
+    }
+    std::string expanded;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t open = text.find('%', start);
+        const std::size_t close = open == std::string::npos ? open : text.find('%', open + 1);
+        if (close == std::string::npos) {
+            break;
+        }
+        const auto value = environment->find(text.substr(open + 1, close - open - 1));
+        if (value == environment->end()) {
+            // Unknown: kept, and its closing sign may open the next name.
+            expanded += text.substr(start, close - start);
+            start = close;
+            continue;
+        }
+        expanded += text.substr(start, open - start) + value->second;
+        start = close + 1;
+    }
+    return expanded + text.substr(std::min(start, text.size()));
 }
 
 ExecStartupInfo FakeExecPlatform::startupInfo()

@@ -72,6 +72,10 @@ public:
     bool shellSucceeds = true;
     // Creation with an empty command line fails whatever this says, as on the real platform.
     bool processSucceeds = true;
+    // What expandable registry texts may refer to; expansion fails altogether when this is unset.
+    std::optional<std::map<std::string, std::string>> environment
+        = std::map<std::string, std::string> { { "SystemRoot", "C:\\WINDOWS" },
+                                               { "ProgramFiles", "C:\\Program Files" } };
     // Startup flags the process was started with.
     std::uint32_t startupFlags = 0x100;
     std::uint16_t startupShowWindow = 1;
@@ -88,8 +92,9 @@ public:
 
     // --- Record ---
 
-    std::vector<std::uint32_t> currentDirBufferSizes;
+    std::vector<std::uint32_t> currentDirBufferSizes; // in characters
     std::vector<std::uint32_t> versionQueries; // structure sizes
+    std::vector<std::string> expansions; // texts asked to expand
     std::vector<ShellExRequest> shellExRequests;
     std::vector<ShellCall> shellCalls;
     std::vector<RegOpen> regOpens;
@@ -104,7 +109,7 @@ public:
 
     // --- ExecPlatform ---
 
-    std::uint32_t currentDirectory(char* buffer, std::uint32_t size) override;
+    std::uint32_t currentDirectory(std::string& directory, std::uint32_t maxLength) override;
     bool versionInfo(std::uint32_t structSize, std::uint32_t& id) override;
     bool shellExecuteEx(ShellExecuteRequest& request) override;
     std::uintptr_t shellExecute(TWnd wnd, const char* operation, const char* file, const char* parameters,
@@ -113,6 +118,8 @@ public:
     bool regDefaultValueInfo(RegKey key, std::uint32_t& type, std::uint32_t& size) override;
     bool regReadDefaultValue(RegKey key, std::uint32_t& type, char* data, std::uint32_t& size) override;
     void regCloseKey(RegKey key) override;
+    // %NAME% from `environment`; a name it lacks stays as written, as on the real platform.
+    std::optional<std::string> expandEnvironmentStrings(const std::string& text) override;
     ExecStartupInfo startupInfo() override;
     bool createProcess(const CreateProcessRequest& request, ProcessHandles& handles) override;
     bool closeHandle(TExecHandle handle) override;

@@ -11,7 +11,7 @@
 #           it; then +1 moves the beat
 #   bell    armed through its dialog (an unfinished time refused on the way), the bell opens its file, a
 #           name in several scripts, once, at the typed time
-#   about   the home page link opens index.html through the .html class
+#   about   each link and the logo open their addresses once, by their schemes or the .html class
 #   wide    in Arabic, whose interface font runs wider, the clock grows to show its lines whole
 # Everything lives in <build dir>/e2e. A failing step says what it saw and leaves the screen there as
 # <scenario>-failure.png; the images OCR read are kept beside it.
@@ -631,23 +631,41 @@ scenario_bell() {
     poll 3 'grab "$dot" $((x + 113)) $((y + 7)) 1 1; ! is_red "$(pixel "$dot" 0 0)"' ||
         fail "the red dot stayed after the bell rang"
     wait_ticks 2
-    expect_opened_once "$log" "\"C:\\tavrin\\opened.exe\" $log_win \"$bell_file\""
+    expect_opened_once "$log" "\"C:\\tavrin\\opened.exe\" $log_win /prefetch:6 /Open \"$bell_file\""
 }
 
 scenario_about() {
     start_clock "2026-12-15 12:00:00"
-    local about log=$prefix/drive_c/tavrin/out/page.log
+    local about log=$prefix/drive_c/tavrin/out/page.log log_win='C:\tavrin\out\page.log'
     rm -f "$log"
     menu Down Down Down Return
     about=$(wait_window "About Tavrin 1.0")
     wait_active "$about" "About Tavrin 1.0"
-    # The home page link; the window's designed outer width is 457, and its layout grows with the font.
-    local w
+    # Every link and the logo, each at a point near its start; the window's designed outer width is 457,
+    # and its layout grows with the font. Each opens its address once: the two web addresses and the mail
+    # address by their schemes' handlers (through the shell: their "extensions" are server names' endings),
+    # the home page by the .html class, as on Windows.
+    local w scale point count=0 calls
     read -r _ _ w _ <<<"$(geometry "$about")"
-    click_client "$about" 150 94 $((w * 100 / 457))
-    poll 10 '[ -s "$log" ]' || fail "the home page link opened nothing"
+    scale=$((w * 100 / 457))
+    local recorder="\"C:\\tavrin\\opened.exe\" $log_win"
+    local expected=("$recorder \"https://beat.example\""
+                    "$recorder \"mailto:tavrin@example.org\""
+                    "$recorder https://tavrin.example.org/index.html"
+                    "$recorder \"https://sponsor.example\""
+                    "$recorder \"https://sponsor.example\"")
+    for point in "240 34" "245 74" "145 94" "272 150" "220 130"; do
+        # shellcheck disable=SC2086 # the point is two numbers
+        click_client "$about" $point "$scale"
+        count=$((count + 1))
+        poll 10 '[ "$(opened_lines "$log" | wc -l)" -ge "$count" ]' ||
+            fail "the link at $point opened nothing: $(opened_lines "$log")"
+    done
     wait_ticks 1
-    expect_opened_once "$log" "\"C:\\tavrin\\opened.exe\" C:\\tavrin\\out\\page.log \"https://tavrin.example.org/index.html\""
+    calls=$(opened_lines "$log")
+    say "opened: $calls"
+    [ "$calls" = "$(printf '%s\n' "${expected[@]}")" ] ||
+        fail "the links opened, in order: $calls; expected: $(printf '%s\n' "${expected[@]}")"
 }
 
 scenario_wide() {
@@ -674,7 +692,12 @@ scenario_wide() {
 
 # --- Set-up and clean-up ---------------------------------------------------------------------------------
 
-# The programs behind the two document classes the scenarios open: each call appends its command line.
+# What the scenarios open, registered the way Windows ships its own: the media player's class for .mp3,
+# an expandable command naming the file as "%L"; the browser's class for .html (a plain command with a bare
+# %1); protocol handlers for the web and mail schemes. Each runs the recorder, which appends its command
+# line to the log named after it, so nothing reaches the host's own browser. The command of WMP11.AssocFile.MP3
+# is '"%SystemDrive%\tavrin\opened.exe" C:\tavrin\out\bell.log /prefetch:6 /Open "%L"' (hex(2): its bytes and
+# a closing zero).
 registry() {
     cat <<'REG'
 REGEDIT4
@@ -686,15 +709,31 @@ REGEDIT4
 "ShowCrashDialog"=dword:00000000
 
 [HKEY_LOCAL_MACHINE\Software\Classes\.mp3]
-@="Tavrin.Sound"
+@="WMP11.AssocFile.MP3"
 
-[HKEY_LOCAL_MACHINE\Software\Classes\Tavrin.Sound\Shell\open\Command]
-@="\"C:\\tavrin\\opened.exe\" C:\\tavrin\\out\\bell.log \"%1\""
+[HKEY_LOCAL_MACHINE\Software\Classes\WMP11.AssocFile.MP3\shell\open\command]
+@=hex(2):22,25,53,79,73,74,65,6d,44,72,69,76,65,25,5c,74,61,76,72,69,6e,5c,6f,\
+  70,65,6e,65,64,2e,65,78,65,22,20,43,3a,5c,74,61,76,72,69,6e,5c,6f,75,74,5c,\
+  62,65,6c,6c,2e,6c,6f,67,20,2f,70,72,65,66,65,74,63,68,3a,36,20,2f,4f,70,65,\
+  6e,20,22,25,4c,22,00
 
 [HKEY_LOCAL_MACHINE\Software\Classes\.html]
-@="Tavrin.Page"
+@="htmlfile"
 
-[HKEY_LOCAL_MACHINE\Software\Classes\Tavrin.Page\Shell\open\Command]
+[HKEY_LOCAL_MACHINE\Software\Classes\htmlfile\shell\open\command]
+@="\"C:\\tavrin\\opened.exe\" C:\\tavrin\\out\\page.log %1"
+
+[HKEY_LOCAL_MACHINE\Software\Classes\http\shell\open\command]
+@="\"C:\\tavrin\\opened.exe\" C:\\tavrin\\out\\page.log \"%1\""
+
+[HKEY_LOCAL_MACHINE\Software\Classes\https]
+@="URL:HyperText Transfer Protocol with Privacy"
+"URL Protocol"=""
+
+[HKEY_LOCAL_MACHINE\Software\Classes\https\shell\open\command]
+@="\"C:\\tavrin\\opened.exe\" C:\\tavrin\\out\\page.log \"%1\""
+
+[HKEY_LOCAL_MACHINE\Software\Classes\mailto\shell\open\command]
 @="\"C:\\tavrin\\opened.exe\" C:\\tavrin\\out\\page.log \"%1\""
 REG
 }
@@ -748,7 +787,7 @@ setup() {
         # The services read the controller setting when they start: once more, on the real clock.
         wineserver -k
         wineserver -p60
-        "$loader" reg query 'HKLM\Software\Classes\Tavrin.Page\Shell\open\Command'
+        "$loader" reg query 'HKLM\Software\Classes\htmlfile\shell\open\command'
     ) >>"$log" 2>&1 </dev/null
     status=$?
     set -e

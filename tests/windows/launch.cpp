@@ -102,6 +102,15 @@ bool setDefaultValue(const std::string& subKey, const std::string& value)
     return result == ERROR_SUCCESS;
 }
 
+// An empty document the shell can find (it opens only what exists).
+bool makeDocument(const std::string& path)
+{
+    const HANDLE file
+        = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    check(file != INVALID_HANDLE_VALUE, "made " + path);
+    return file != INVALID_HANDLE_VALUE && ::CloseHandle(file);
+}
+
 bool endsWith(const std::string& text, const std::string& tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -261,6 +270,13 @@ void plainShellRoad()
         }
     }
     checkEqual(ExecFile(0, "open", Root + "\\missing.exe", "", WorkDir, ShowCmd), 0, "plain shell, missing program");
+    // A name the code page can't carry is not turned into a look-alike that names another file (a
+    // fullwidth A into the A.tvd beside it): the call is not made. This road's ExecFile reports 0 either
+    // way, so the backend's own answer tells.
+    check(makeDocument(DocDir + "\\A.tvd"), "document A.tvd");
+    check(DefaultExecPlatform().shellExecute(0, "open", (DocDir + "\\\uff21.tvd").c_str(), "", WorkDir.c_str(), ShowCmd)
+              <= 32,
+          "plain shell, fullwidth A: not opened as A.tvd");
     // What this road returns must be safe to release; a 0 taken for a handle would hit our own handles first.
     CloseExecHandle(0);
     check(::GetStdHandle(STD_OUTPUT_HANDLE) != nullptr && std::fflush(stdout) == 0,
@@ -317,6 +333,14 @@ void extendedShellRoad()
         std::printf("skipped: document with umlauts (code page %u lacks them)\n", ::GetACP());
     }
     checkEqual(ExecFile(0, "open", Root + "\\missing.exe", "", WorkDir, ShowCmd), 0, "extended shell, missing program");
+    // Not a look-alike of another name: a fullwidth A stays no A, so A.tvd beside it is not opened.
+    check(makeDocument(DocDir + "\\A.tvd"), "document A.tvd");
+    const TExecHandle lookAlike = ExecFile(0, "open", DocDir + "\\\uff21.tvd", "", WorkDir, ShowCmd);
+    checkEqual(lookAlike, 0, "extended shell, fullwidth A: not opened as A.tvd");
+    if (lookAlike != 0) {
+        ::WaitForSingleObject(reinterpret_cast<HANDLE>(lookAlike), ChildTimeoutMs);
+        CloseExecHandle(lookAlike);
+    }
 }
 
 // Grants everyone reading (and changing this very grant, so a rerun in the same prefix can set it again)
@@ -395,14 +419,16 @@ void associationRoad()
     const std::vector<StartedCase> started = {
         { "\"%1\" replaced", "open", Letter + ".tvd", "exit=21", "\"" + Recorder + "\" \"" + Letter + ".tvd\" exit=21",
           21 },
-        { "only the first %1 replaced, verb picks the key", "print", Letter + ".tvd", "exit=22",
-          Recorder + " print \"" + Letter + ".tvd\" \"%1\" exit=22", 22 },
+        { "every %1 replaced, verb picks the key", "print", Letter + ".tvd", "exit=22",
+          Recorder + " print \"" + Letter + ".tvd\" \"" + Letter + ".tvd\" exit=22", 22 },
         { "no %1: file glued in front", "open", Root + "\\recorder.tvg", "exit=23",
           Root + "\\recorder.tvg glued exit=23", 23 },
         { "Command without a value: the file alone", "open", Root + "\\recorder.tve", "exit=24",
           Root + "\\recorder.tve exit=24", 24 },
-        { "expandable command taken as stored", "open", Letter + ".tvs", "exit=25",
-          Recorder + " %SystemRoot% \"" + Letter + ".tvs\" exit=25", 25 },
+        { "expandable command, as Windows keeps its own", "open", Letter + ".tvs", "exit=25",
+          Recorder + " \"" + Letter + ".tvs\" exit=25", 25 },
+        { "expandable command naming the file \"%L\", as media players do", "open", Letter + ".tvm", "exit=33",
+          "\"" + Recorder + "\" /prefetch:6 /Open \"" + Letter + ".tvm\" exit=33", 33 },
         { ".exe started directly", "open", Recorder, "exit=26", Recorder + " exit=26", 26 },
         { ".EXE without parameters keeps the blank", "open", "C:\\TAVRIN\\RECORDER.EXE", "",
           "C:\\TAVRIN\\RECORDER.EXE ", 0 },
@@ -424,6 +450,10 @@ void associationRoad()
                         "\"" + Recorder + "\" \"" + documents[i] + "\" exit=30", 30 },
                       WorkDir, WorkDir, showFlag, "assoc-script-" + std::to_string(i));
     }
+    const std::string media = Root + "\\\u97f3\\\u039c\u03bf\u03c5\u03c3\u03b9\u03ba\u03ae \U0001F514.tvm";
+    startAndCheck({ "\"%L\" in any script", "open", media, "exit=30",
+                    "\"" + Recorder + "\" /prefetch:6 /Open \"" + media + "\" exit=30", 30 },
+                  WorkDir, WorkDir, showFlag, "assoc-script-media");
     const std::string chineseDir = Root + "\\\u97f3";
     const std::string chineseRecorder = chineseDir + "\\recorder.exe";
     ::CreateDirectoryW(wide(chineseDir).c_str(), nullptr);
@@ -443,6 +473,18 @@ void associationRoad()
     ::SetCurrentDirectoryA(DocDir.c_str());
     startAndCheck({ "empty directory", "open", Recorder, "exit=27", Recorder + " exit=27", 27 }, "", currentDirectory(),
                   showFlag, "assoc-nodir");
+    // The current directory is measured in the system's characters: 130 of them, 370 bytes in UTF-8.
+    std::string longName;
+    for (int i = 0; i < 120; ++i) {
+        longName += "\u97f3";
+    }
+    const std::string longDir = Root + "\\" + longName;
+    check(::CreateDirectoryW(wide(longDir).c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS,
+          "made a folder of 120 Chinese characters");
+    check(::SetCurrentDirectoryW(wide(longDir).c_str()) != FALSE, "in the folder of 120 Chinese characters");
+    startAndCheck({ "empty directory, a long name in Chinese", "open", Recorder, "exit=27", Recorder + " exit=27", 27 },
+                  "", longDir, showFlag, "assoc-nodir-long");
+    ::SetCurrentDirectoryA(DocDir.c_str());
 
     // Opened for reading only: the three keys the lookup opens refuse every open that asks for more.
     const std::vector<std::string> locked
@@ -457,6 +499,42 @@ void associationRoad()
                     "\"" + Recorder + "\" \"" + Letter + ".tvl\" exit=28", 28 },
                   WorkDir, WorkDir, showFlag, "assoc-locked");
 
+    // Where the lookup starts nothing, the shell's own open does, as it does for a user's double click:
+    // a web or mail address (its "extension" is a server name's ending; the schemes' handlers are
+    // registered to the recorder), an extension whose class name is expandable, a program that doesn't
+    // start. Each opens once, the name whole. (A class only the user has, under HKEY_CURRENT_USER, goes the
+    // same way; Wine's shell does not see such classes, so it can't be shown here.)
+    for (const char* document : { "letter.tvx", "\u97f3 \u23f0.tvx" }) {
+        check(makeDocument(DocDir + "\\" + document), std::string("document ") + document);
+    }
+    struct ShellCase
+    {
+        const char* what;
+        std::string file;
+    };
+    const std::vector<ShellCase> viaShell = {
+        { "https address", "https://beat.example" },
+        { "mail address", "mailto:tavrin@example.org" },
+        { "web address ending .com", "http://www.example.com" },
+        { "extension value of type REG_EXPAND_SZ", Letter + ".tvx" },
+        { "extension value of type REG_EXPAND_SZ, name in any script", DocDir + "\\\u97f3 \u23f0.tvx" },
+    };
+    for (std::size_t i = 0; i < viaShell.size(); ++i) {
+        const std::string what = std::string("association road, by the shell: ") + viaShell[i].what;
+        const std::string path = expectRecord("assoc-shell-" + std::to_string(i));
+        const TExecHandle handle = ExecFile(0, "open", viaShell[i].file, "", WorkDir, ShowCmd);
+        check(handle != 0, what + ": a process handle");
+        if (handle == 0) {
+            continue;
+        }
+        if (auto record = finishChild(handle, 0, path, what)) {
+            const std::string cmdline = (*record)["cmdline"];
+            check(cmdline.find("\"" + viaShell[i].file + "\"") != std::string::npos,
+                  what + ": the name whole, got [" + cmdline + "]");
+            checkStartState(*record, WorkDir, true, what);
+        }
+    }
+
     struct NothingCase
     {
         const char* what;
@@ -464,9 +542,6 @@ void associationRoad()
         std::string file;
     };
     const std::vector<NothingCase> nothing = {
-        { ".com address taken for a program", "open", "www.example.com" },
-        { ".com address with scheme", "open", "http://www.example.com" },
-        { "extension value of type REG_EXPAND_SZ", "open", Letter + ".tvx" },
         { "class without a Command key", "open", Letter + ".tvn" },
         { "verb the class lacks", "edit", Letter + ".tvd" },
         { "unknown extension", "open", Letter + ".tvu" },

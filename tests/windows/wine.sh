@@ -71,8 +71,11 @@ new_prefix() {
 
 # The document classes the launcher's tests open, the platform family each program name sees, and no
 # polling for game controllers: one import, as every `reg add` is a program start of its own (seconds each
-# in an emulated machine). The expandable strings are their bytes and a closing zero (hex(2)): .tvx holds
-# "Tavrin.Doc", Tavrin.Expand's command 'C:\tavrin\recorder.exe %SystemRoot% "%1"'.
+# in an emulated machine). Shaped as Windows ships its own where it matters: expandable commands (hex(2):
+# their bytes and a closing zero), the file as "%L", protocol handlers for the web and mail schemes (all of
+# them the recorder, so nothing reaches the host's browser). .tvx holds
+# "Tavrin.Doc"; Tavrin.Expand's command is '%SystemDrive%\tavrin\recorder.exe "%1"', Tavrin.Media's
+# '"%SystemDrive%\tavrin\recorder.exe" /prefetch:6 /Open "%L"'.
 registry() {
     cat <<'REG'
 REGEDIT4
@@ -86,7 +89,7 @@ REGEDIT4
 [HKEY_LOCAL_MACHINE\Software\Classes\Tavrin.Doc\Shell\print\Command]
 @="C:\\tavrin\\recorder.exe print \"%1\" \"%1\""
 
-; A working class behind an expandable extension value: only the value's type may stop it.
+; A working class behind an expandable extension value: only the value's type stops the lookup.
 [HKEY_LOCAL_MACHINE\Software\Classes\.tvx]
 @=hex(2):54,61,76,72,69,6e,2e,44,6f,63,00
 
@@ -106,8 +109,29 @@ REGEDIT4
 @="Tavrin.Expand"
 
 [HKEY_LOCAL_MACHINE\Software\Classes\Tavrin.Expand\Shell\open\Command]
-@=hex(2):43,3a,5c,74,61,76,72,69,6e,5c,72,65,63,6f,72,64,65,72,2e,65,78,65,20,25,53,79,73,74,65,6d,52,6f,6f,\
-  74,25,20,22,25,31,22,00
+@=hex(2):25,53,79,73,74,65,6d,44,72,69,76,65,25,5c,74,61,76,72,69,6e,5c,72,65,\
+  63,6f,72,64,65,72,2e,65,78,65,20,22,25,31,22,00
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.tvm]
+@="Tavrin.Media"
+
+[HKEY_LOCAL_MACHINE\Software\Classes\Tavrin.Media\Shell\open\Command]
+@=hex(2):22,25,53,79,73,74,65,6d,44,72,69,76,65,25,5c,74,61,76,72,69,6e,5c,72,\
+  65,63,6f,72,64,65,72,2e,65,78,65,22,20,2f,70,72,65,66,65,74,63,68,3a,36,20,\
+  2f,4f,70,65,6e,20,22,25,4c,22,00
+
+[HKEY_LOCAL_MACHINE\Software\Classes\http\shell\open\command]
+@="\"C:\\tavrin\\recorder.exe\" \"%1\""
+
+[HKEY_LOCAL_MACHINE\Software\Classes\https]
+@="URL:HyperText Transfer Protocol with Privacy"
+"URL Protocol"=""
+
+[HKEY_LOCAL_MACHINE\Software\Classes\https\shell\open\command]
+@="\"C:\\tavrin\\recorder.exe\" \"%1\""
+
+[HKEY_LOCAL_MACHINE\Software\Classes\mailto\shell\open\command]
+@="\"C:\\tavrin\\recorder.exe\" \"%1\""
 
 [HKEY_LOCAL_MACHINE\Software\Classes\.tvn]
 @="Tavrin.NoCommand"
