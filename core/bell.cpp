@@ -2,7 +2,47 @@
 #include "bell.h"
 
 #include "clock.h"
+#include "dates.h"
 #include "formats.h"
+#include "internettime.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr long long SecondsPerDay = 86400;
+
+long long wallSeconds(const LocalDateTime& time)
+{
+    return DaysFromCivil(time.year, time.month, time.day) * SecondsPerDay + time.hour * 3600LL + time.minute * 60LL
+        + time.second;
+}
+
+// Whether `matches` holds at one of the seconds the tick at `now` answers for. Both alarms look at the
+// time of day alone, so only that is filled in.
+template<class Matches>
+bool anySecondSince(const LocalDateTime& previous, const LocalDateTime& now, Matches matches)
+{
+    const long long last = wallSeconds(now);
+    long long first = last;
+    if (previous.month >= 1 && previous.month <= 12 && wallSeconds(previous) < last) {
+        first = std::max(wallSeconds(previous) + 1, last - SecondsPerDay + 1);
+    }
+    LocalDateTime second = now;
+    second.millisecond = 0;
+    for (long long at = first; at <= last; ++at) {
+        const long long ofDay = ((at % SecondsPerDay) + SecondsPerDay) % SecondsPerDay;
+        second.hour = static_cast<int>(ofDay / 3600);
+        second.minute = static_cast<int>(ofDay / 60 % 60);
+        second.second = static_cast<int>(ofDay % 60);
+        if (matches(second)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 bool AlarmTimeMatches(std::string_view alarmTime, const LocalDateTime& now, std::string_view separator)
 {
@@ -35,4 +75,19 @@ bool AlarmBeatMatches(std::string_view alarmBeat, int beat)
         value = value * 10 + (c - '0');
     }
     return value == beat;
+}
+
+bool AlarmTimeReached(std::string_view alarmTime, const LocalDateTime& previous, const LocalDateTime& now,
+                      std::string_view separator)
+{
+    return anySecondSince(previous, now,
+                          [&](const LocalDateTime& second) { return AlarmTimeMatches(alarmTime, second, separator); });
+}
+
+bool AlarmBeatReached(std::string_view alarmBeat, int bmtOffset, const LocalDateTime& previous,
+                      const LocalDateTime& now)
+{
+    return anySecondSince(previous, now, [&](const LocalDateTime& second) {
+        return AlarmBeatMatches(alarmBeat, ComputeInternetTime(Format24HourTime(second), bmtOffset).Beat);
+    });
 }

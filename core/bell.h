@@ -13,3 +13,15 @@ bool AlarmTimeMatches(std::string_view alarmTime, const LocalDateTime& now, std:
 // Beat alarm: the three stored positions, blanks trimmed at both ends, must be one to three digits
 // whose value is the beat. Blanks only, or a blank between digits, never match.
 bool AlarmBeatMatches(std::string_view alarmBeat, int beat);
+
+// The same two comparisons over every second a tick answers for: those after the previous tick's second,
+// up to and including `now`'s, as local wall-clock times. A tick that comes late (a busy machine, a stopped
+// process, a suspend) answers for the seconds it skipped, so an alarm among them still rings; one a day or
+// more late answers for every second of the day. A tick after the clock was set back answers for its own
+// second alone, as does one with no tick before it (`previous` with a month outside 1 to 12): the span
+// behind it was answered for already.
+bool AlarmTimeReached(std::string_view alarmTime, const LocalDateTime& previous, const LocalDateTime& now,
+                      std::string_view separator);
+// The beat is the one shown for each second with `bmtOffset`.
+bool AlarmBeatReached(std::string_view alarmBeat, int bmtOffset, const LocalDateTime& previous,
+                      const LocalDateTime& now);

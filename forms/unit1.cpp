@@ -146,6 +146,7 @@ void TForm1::Timer1Timer()
         if (now.sameSecond(m_lastTick)) {
             return; // woken a little early: this second has been shown already
         }
+        const LocalDateTime previous = m_lastTick;
         m_lastTick = now;
 
         // The computation reads fixed positions, so it gets the 24-hour form whatever the locale
@@ -163,17 +164,18 @@ void TForm1::Timer1Timer()
 
         if (BellOn) {
             Shape1->Show();
-            CheckBell(time, now);
+            CheckBell(previous, now);
         } else {
             Shape1->Hide();
         }
     });
 }
 
-void TForm1::CheckBell(const TInternetTime& time, const LocalDateTime& now)
+void TForm1::CheckBell(const LocalDateTime& previous, const LocalDateTime& now)
 {
-    const bool due = AlarmByBeat ? AlarmBeatMatches(AlarmBeat, time.Beat)
-                                 : AlarmTimeMatches(AlarmTime, now, FormatSettings().LongTime.separator);
+    // A late tick answers for every second it skipped too, so a pause or a suspend can't skip the bell.
+    const bool due = AlarmByBeat ? AlarmBeatReached(AlarmBeat, BmtOffset, previous, now)
+                                 : AlarmTimeReached(AlarmTime, previous, now, FormatSettings().LongTime.separator);
     if (due) {
         RingBell();
     }

@@ -50,8 +50,9 @@ public:
     void Wecken1Click();
     void Ende1Click();
 
-    // The bell stage of the tick, while the bell is on.
-    void CheckBell(const TInternetTime& time, const LocalDateTime& now);
+    // The bell stage of the tick, while the bell is on: the alarm is looked for at every second since the
+    // tick before, `previous`, up to `now`.
+    void CheckBell(const LocalDateTime& previous, const LocalDateTime& now);
     // Opens the alarm file and turns the bell off.
     void RingBell();
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # End-to-end checks of the real binary under a private X server: e2e.sh TAVRIN CASE
-# Cases: window (size, modes, quit), bell (rings through xdg-open), about (home page link), frames (under
-# a window manager: captions, tool-window frames, the mode heights, the title bar's close).
+# Cases: window (size, modes, quit), bell (rings through xdg-open), bell-paused (the program stopped across
+# the alarm rings when it goes on), about (home page link), frames (under a window manager: captions,
+# tool-window frames, the mode heights, the title bar's close).
 set -euo pipefail
 
 tavrin=$1
@@ -12,7 +13,8 @@ xvfb_pid=""
 app_pid=""
 
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    # A stopped program only ends once it goes on.
+    [ -n "$app_pid" ] && kill -CONT "$app_pid" 2>/dev/null && kill "$app_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -34,10 +36,28 @@ echo --- >>"$work/opened"
 REC
 chmod +x "$work/bin/xdg-open"
 
-start_clock() { # start_clock "YYYY-MM-DD hh:mm:ss"
+start_clock() { # start_clock "YYYY-MM-DD hh:mm:ss" (UTC, the program's zone too)
+    clock_start=$(date -u -d "$1" +%s)
+    real_start=$(date +%s%N)
     env PATH="$work/bin:$PATH" LC_ALL=C LANG=C TZ=UTC QT_QPA_PLATFORM=xcb FAKETIME_DONT_FAKE_MONOTONIC=1 \
         LD_PRELOAD="$libfaketime" FAKETIME="@$1" "$tavrin" >"$work/app.log" 2>&1 &
     app_pid=$!
+}
+
+fake_now() { # fake_now -> the program's clock in whole seconds since the epoch, give or take its start-up
+    echo $((clock_start + ($(date +%s%N) - real_start) / 1000000000))
+}
+
+arm_bell() { # arm_bell HHMMSS FILE: the Bell dialog from the main window's menu, a clock time, "on", the file, OK
+    local bell
+    menu "$id" Down Down Down Down Down Return
+    bell=$(wait_window "Bell")
+    sleep 0.3
+    xdotool type --delay 40 "$1"
+    click_design "$bell" 157 46 273 234  # "on"
+    click_design "$bell" 60 154 273 234  # the file field
+    xdotool type --delay 20 "$2"
+    xdotool key Return
 }
 
 size_of() { # size_of ID -> "WxH"
@@ -125,18 +145,29 @@ window)
 bell)
     start_clock "2026-12-15 11:59:45"
     id=$(wait_window "Tavrin 1.0")
-    menu "$id" Down Down Down Down Down Return
-    bell=$(wait_window "Bell")
-    sleep 0.3
-    xdotool type --delay 40 "120000"
-    click_design "$bell" 157 46 273 234  # "on"
-    click_design "$bell" 60 154 273 234  # the file field
-    xdotool type --delay 20 "$work/wake up.ogg"
-    xdotool key Return
+    arm_bell 120000 "$work/wake up.ogg"
     wait_opened "$work/wake up.ogg"
     sleep 2
     [ "$(grep -c -- '^---$' "$work/opened")" = 1 ] || fail "opened more than once: $(cat "$work/opened")"
     kill -0 "$app_pid" 2>/dev/null || fail "the clock ended"
+    ;;
+bell-paused)
+    # Stopped from before the alarm until after it, as a laptop suspended over it is: the first tick after
+    # the pause rings, once.
+    start_clock "2026-12-15 11:59:45"
+    id=$(wait_window "Tavrin 1.0")
+    arm_bell 120005 "$work/wake up.ogg"
+    wait_gone "Bell"
+    kill -STOP "$app_pid"
+    stopped=$(fake_now)
+    [ "$stopped" -lt "$(date -u -d "2026-12-15 12:00:04" +%s)" ] ||
+        fail "the typing took too long: stopped at $(date -u -d "@$stopped" +%T)"
+    until [ "$(fake_now)" -ge "$(date -u -d "2026-12-15 12:00:12" +%s)" ]; do sleep 0.2; done
+    [ ! -s "$work/opened" ] || fail "opened while stopped: $(cat "$work/opened")"
+    kill -CONT "$app_pid"
+    wait_opened "$work/wake up.ogg"
+    sleep 2
+    [ "$(grep -c -- '^---$' "$work/opened")" = 1 ] || fail "opened more than once: $(cat "$work/opened")"
     ;;
 about)
     start_clock "2026-12-15 12:00:00"

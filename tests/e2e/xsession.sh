@@ -60,6 +60,14 @@ wait_window() { # wait_window NAME -> window id; the program's output is in $wor
     fail "window '$1' did not appear"
 }
 
+wait_gone() { # wait_gone NAME: no visible window has that name any more
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "window '$1' is still shown"
+}
+
 origin_of() { # origin_of ID -> "X Y"
     xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'
 }

@@ -35,6 +35,8 @@ private slots:
     void ringing_data();
     void ringing();
     void ringsOncePerArming();
+    void ringsAfterAPauseAcrossTheAlarm_data();
+    void ringsAfterAPauseAcrossTheAlarm();
     void emptyFileStillDisarms();
     void raisingLauncherKeepsBellArmedWithoutStackingRings();
     void enterStoresWithoutTheFieldCheck();
@@ -276,6 +278,30 @@ void TestUnit4::ringsOncePerArming()
     click(m_form4->BitBtn1); // armed again within the same beat
     QVERIFY(BellOn);
     QCOMPARE(tickThrough({ 2026, 12, 15, 12, 0, 20, 5 }, 3), QStringList { "12:00:20" });
+}
+
+void TestUnit4::ringsAfterAPauseAcrossTheAlarm_data()
+{
+    QTest::addColumn<bool>("byBeat");
+    QTest::addColumn<QString>("alarm");
+    QTest::newRow("clock time") << false << "12:00:05";
+    QTest::newRow("beat") << true << "500"; // 12:00:00 to 12:01:26
+}
+
+// Stopped (a suspend, a stopped process) from just before the alarm until after it: the first tick after
+// the pause rings, and only it.
+void TestUnit4::ringsAfterAPauseAcrossTheAlarm()
+{
+    QFETCH(bool, byBeat);
+    QFETCH(QString, alarm);
+    AlarmByBeat = byBeat;
+    (byBeat ? AlarmBeat : AlarmTime) = alarm.toStdString();
+    AlarmFile = "/home/user/wake up.ogg";
+    BellOn = true;
+    QCOMPARE(tickThrough({ 2026, 12, 15, 11, 59, 58, 5 }, 2), QStringList {});
+    QCOMPARE(tickThrough({ 2026, 12, 15, 12, 1, 40, 5 }, 3), QStringList { "12:01:40" });
+    QCOMPARE(m_launcher->shellExRequests.size(), std::size_t { 1 });
+    QVERIFY(!BellOn);
 }
 
 void TestUnit4::emptyFileStillDisarms()

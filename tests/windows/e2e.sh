@@ -11,6 +11,7 @@
 #           it; then +1 moves the beat
 #   bell    armed through its dialog (an unfinished time refused on the way), the bell opens its file, a
 #           name in several scripts, once, at the typed time
+#   pause   the program stopped (SIGSTOP) from before the bell's time until after it rings when it goes on
 #   about   each link and the logo open their addresses once, by their schemes or the .html class
 #   wide    in Arabic, whose interface font runs wider, the clock grows to show its lines whole
 # Everything lives in <build dir>/e2e. A failing step says what it saw and leaves the screen there as
@@ -299,6 +300,8 @@ fake_now() { # fake_now -> the program's clock in whole seconds since the epoch,
 
 stop_clock() {
     if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+        # A stopped program only ends once it goes on.
+        kill -CONT "$app_pid" 2>/dev/null || true
         kill "$app_pid" 2>/dev/null || true
         wait "$app_pid" 2>/dev/null || true
     fi
@@ -634,6 +637,36 @@ scenario_bell() {
     expect_opened_once "$log" "\"C:\\tavrin\\opened.exe\" $log_win /prefetch:6 /Open \"$bell_file\""
 }
 
+scenario_pause() {
+    # Stopped from before the alarm until after it, as a laptop suspended over it is: the first tick after
+    # the pause rings, once.
+    start_clock "2026-12-15 12:00:00"
+    local bell log=$prefix/drive_c/tavrin/out/bell.log ring ring_text file='C:\tavrin\docs\alarm.mp3'
+    rm -f "$log"
+    menu Down Down Down Down Down Return
+    bell=$(wait_window Bell)
+    wait_active "$bell" Bell
+    ring=$(($(fake_now) + 10 * slowdown))
+    ring_text=$(date -u -d "@$ring" +%H:%M:%S)
+    say "bell set for $ring_text"
+    # The clock time, then from the clock radio button over the checked "off" up to "on", then the file.
+    xdotool type "${ring_text//:/}"
+    xdotool key Tab Tab Tab Up Tab
+    xdotool type "$file"
+    xdotool key Return
+    wait_gone Bell
+    kill -STOP "$app_pid"
+    [ "$(fake_now)" -lt "$ring" ] || fail "the typing took too long: the bell time has passed"
+    say "stopped"
+    poll $((ring - $(fake_now) + 10)) '[ "$(fake_now)" -ge $((ring + 5)) ]' || fail "the clock did not pass $ring_text"
+    [ ! -s "$log" ] || fail "opened while stopped: $(opened_lines "$log")"
+    kill -CONT "$app_pid"
+    say "going on at $(date -u -d "@$(fake_now)" +%H:%M:%S)"
+    poll 10 '[ -s "$log" ]' || fail "the bell did not ring after the pause"
+    wait_ticks 2
+    expect_opened_once "$log" "\"C:\\tavrin\\opened.exe\" C:\\tavrin\\out\\bell.log /prefetch:6 /Open \"$file\""
+}
+
 scenario_about() {
     start_clock "2026-12-15 12:00:00"
     local about log=$prefix/drive_c/tavrin/out/page.log log_win='C:\tavrin\out\page.log'
@@ -820,7 +853,7 @@ on_exit() {
 case $command in
 setup) setup ;;
 cleanup) cleanup ;;
-window | bmt | bell | about | wide)
+window | bmt | bell | pause | about | wide)
     trap on_exit EXIT
     use_display
     rm -f "$state/$scenario"-*
