@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A window on Qt: a tool window with a small title bar and only a close button.
+// A window on Qt: a tool window with a small title bar and only a close button; the main window an ordinary
+// one with only a close button, so task bars list it.
 #include "accessibility.h"
 #include "qtpeer.h"
 #include "tapplication.h"
@@ -153,18 +154,28 @@ private:
         if (m_typed) {
             return;
         }
+        m_typed = true;
+        TForm* main = Application ? Application->MainForm() : nullptr;
+        if (main == &control()) {
+            // The main window is the program's entry on the task bar and in Alt+Tab, which leave tool
+            // windows out (and windows transient for another, as Qt makes every tool window): an ordinary
+            // window, still with only a close button. Its place and size are kept through the change.
+            const QRect geometry = widget()->geometry();
+            widget()->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                     | Qt::WindowCloseButtonHint);
+            widget()->setGeometry(geometry);
+            return;
+        }
         // Qt calls a tool window a utility window; some window managers still give those an iconify and
         // a maximize button. A toolbar, named first, gets only the close button from them as from the
         // rest. Set on the native window before its first mapping, when window managers read it.
-        m_typed = true;
         widget()->winId();
         widget()->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
         // Wayland knows no window types: a tiling compositor floats a window that has a parent or a fixed
         // size, and tiles the rest. The About window can be resized, so every window but the main one
         // gets the main one as its parent (on X11 the same is WM_TRANSIENT_FOR, which tiling window
         // managers read alike).
-        TForm* main = Application ? Application->MainForm() : nullptr;
-        if (QWidget* parent = main && main != &control() ? QtWidget(main) : nullptr) {
+        if (QWidget* parent = main ? QtWidget(main) : nullptr) {
             parent->winId();
             widget()->windowHandle()->setTransientParent(parent->windowHandle());
         }

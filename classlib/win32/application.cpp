@@ -16,6 +16,9 @@ namespace {
 struct State
 {
     HWND appWindow = nullptr;
+    bool appWindowShown = false;
+    // The form the user was in last, for the task bar's button to bring back.
+    HWND lastActiveForm = nullptr;
     std::wstring title;
     std::map<int, HFONT> fonts; // by DPI * 2 + underline
     std::unordered_map<HWND, Win32Window*> windows;
@@ -40,6 +43,17 @@ Function user32Function(const char* name)
     return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
 }
 
+// The form the application's button should bring forward: the one the user was in last, else the main
+// form; null while none is shown.
+HWND formToActivate()
+{
+    HWND form = state().lastActiveForm;
+    if (!form || !IsWindow(form) || !IsWindowVisible(form)) {
+        form = Application && Application->MainForm() ? Win32Handle(Application->MainForm()) : nullptr;
+    }
+    return form && IsWindowVisible(form) ? form : nullptr;
+}
+
 LRESULT CALLBACK appWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -52,9 +66,27 @@ LRESULT CALLBACK appWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             Guarded(UpdateFormatSettings);
         }
         return 0;
+    case WM_ACTIVATE:
+        // The task bar's button (or Alt+Tab) activates this window, which shows nothing of its own: the
+        // activation goes on to the form the user was in, or to what that form's error box is.
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+            if (const HWND form = formToActivate()) {
+                SetActiveWindow(GetLastActivePopup(form));
+                return 0;
+            }
+        }
+        break;
+    case WM_CLOSE:
+        // Closing the program's button closes the program, as the main form's close button does.
+        if (const HWND main = Application && Application->MainForm() ? Win32Handle(Application->MainForm()) : nullptr) {
+            PostMessageW(main, WM_CLOSE, 0, 0);
+        }
+        return 0;
     default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        break;
     }
+    // Minimizing hides the forms it owns and restoring shows them again: the system does both.
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 TKeyEvent translateKey(const MSG& msg)
@@ -160,12 +192,38 @@ HWND AppWindow()
     State& s = state();
     if (!s.appWindow) {
         const wchar_t* cls = RegisterClassOnce(L"TavrinApplication", appWindowProc, nullptr);
-        // A hidden top-level window rather than a message-only one: only top-level windows hear the
-        // system's broadcasts (WM_SETTINGCHANGE).
-        s.appWindow
-            = CreateWindowExW(0, cls, s.title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance(), nullptr);
+        // The program's button on the task bar and its entry in Alt+Tab, titled with the application's
+        // title and showing its icon: a top-level window of no size in the middle of the screen (nothing
+        // of it is seen) that owns every form, so the forms, tool windows all, need no button of their own.
+        // Minimizing it through its button hides them with it. Top-level rather than message-only also
+        // because only top-level windows hear the system's broadcasts (WM_SETTINGCHANGE).
+        s.appWindow = CreateWindowExW(0, cls, s.title.c_str(),
+                                      WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                                      GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+                                      nullptr, nullptr, Instance(), nullptr);
     }
     return s.appWindow;
+}
+
+void ShowTaskbarButton()
+{
+    State& s = state();
+    if (!s.appWindowShown && AppWindow()) {
+        s.appWindowShown = true;
+        ShowWindow(s.appWindow, SW_SHOWNA);
+    }
+}
+
+void FormActivated(HWND form)
+{
+    state().lastActiveForm = form;
+}
+
+void FormDestroyed(HWND form)
+{
+    if (state().lastActiveForm == form) {
+        state().lastActiveForm = nullptr;
+    }
 }
 
 std::wstring Wide(const std::string& utf8)
@@ -608,6 +666,7 @@ void Finalize()
     if (s.appWindow) {
         DestroyWindow(s.appWindow);
         s.appWindow = nullptr;
+        s.appWindowShown = false;
     }
     for (auto& [key, font] : s.fonts) {
         DeleteObject(font);

@@ -34,11 +34,14 @@ Win32FormPeer::Win32FormPeer(TForm& form) : Win32Peer(form)
 {
     const wchar_t* cls = Win32::RegisterClassOnce(L"TavrinForm", ClassProc<Win32FormPeer>,
                                                   reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-    attach(CreateWindowExW(FormExStyle, cls, L"", style(), 0, 0, 0, 0, nullptr, nullptr, Win32::Instance(), nullptr));
+    // Owned by the application's window: it has the task-bar button, and its forms go and come with it.
+    attach(CreateWindowExW(FormExStyle, cls, L"", style(), 0, 0, 0, 0, Win32::AppWindow(), nullptr, Win32::Instance(),
+                           nullptr));
 }
 
 Win32FormPeer::~Win32FormPeer()
 {
+    Win32::FormDestroyed(hwnd());
     if (m_tooltip) {
         DestroyWindow(m_tooltip);
         m_tooltip = nullptr;
@@ -203,8 +206,17 @@ TRect Win32FormPeer::WorkArea() const
     return toLogical(area, dpi());
 }
 
+void Win32FormPeer::SetVisible(bool visible)
+{
+    if (visible) {
+        Win32::ShowTaskbarButton();
+    }
+    ShowWindow(hwnd(), visible ? SW_SHOWNA : SW_HIDE);
+}
+
 void Win32FormPeer::ShowActivate()
 {
+    Win32::ShowTaskbarButton();
     ShowWindow(hwnd(), SW_SHOW);
     SetWindowPos(hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(hwnd());
@@ -225,6 +237,7 @@ void Win32FormPeer::activated(bool active)
         }
         return;
     }
+    Win32::FormActivated(hwnd());
     const HWND target = m_pendingFocus;
     if (target && IsWindow(target) && IsChild(hwnd(), target) && IsWindowVisible(target) && IsWindowEnabled(target)) {
         const Win32::FocusReasonScope scope(TFocusReason::Window);

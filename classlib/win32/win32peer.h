@@ -47,8 +47,14 @@ extern const IID AccessibleIid;
 bool AccessibleMessage(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 HINSTANCE Instance();
-// The hidden top-level window that owns the timers and hears the system's broadcasts; made on first use.
+// The application's window: the program's task-bar button, the owner of every form and of the timers,
+// and the window that hears the system's broadcasts; made on first use.
 HWND AppWindow();
+// Shows the application's window, and with it the task-bar button, once the first form shows.
+void ShowTaskbarButton();
+// Which form the task-bar button brings back: the one activated last.
+void FormActivated(HWND form);
+void FormDestroyed(HWND form);
 // A WM_TIMER of the application window, for the timer with that id.
 void TimerFired(UINT_PTR id);
 // The common controls library, loaded and its hint window class registered on first use; null when
@@ -364,6 +370,7 @@ public:
     void relayToHint(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     void SetBounds(const TRect& bounds) override;
+    void SetVisible(bool visible) override;
     void SetTabStop(bool tabStop) override;
     void SetFocus(TFocusReason reason) override;
     void SetClientSize(TSize size, bool fixed) override;

@@ -80,12 +80,25 @@ wait_opened() { # wait_opened TEXT
     fail "opener was not called with '$1' (got: $(cat "$work/opened" 2>/dev/null))"
 }
 
-check_frame() { # check_frame ID TITLE: the caption as given, a tool window, no iconify or maximize
+check_frame() { # check_frame ID TITLE: the caption as given, only a close button, a title bar on the screen
     local props
     props=$(xprop -id "$1" _NET_WM_NAME _NET_WM_WINDOW_TYPE _NET_WM_ALLOWED_ACTIONS _NET_FRAME_EXTENTS)
     grep -qxF "_NET_WM_NAME(UTF8_STRING) = \"$2\"" <<<"$props" || fail "$2: caption is $(grep _NET_WM_NAME <<<"$props")"
-    grep -q '_NET_WM_WINDOW_TYPE_UTILITY' <<<"$props" || fail "$2: not a tool window: $props"
-    grep -qE '_NET_WM_ACTION_(MINIMIZE|MAXIMIZE)' <<<"$props" && fail "$2: may be iconified or maximized: $props"
+    if [ "$2" = "Tavrin 1.0" ]; then
+        # The clock is the program's entry on the task bar: an ordinary window, transient for none, not
+        # left off the task bar. It asks for a close button alone (motif hints: move, resize of its fixed
+        # size, close; border, title and menu); openbox still gives every ordinary window an iconify button.
+        props+=$'\n'$(xprop -id "$1" _NET_WM_STATE WM_TRANSIENT_FOR _MOTIF_WM_HINTS)
+        grep -q '_NET_WM_WINDOW_TYPE_NORMAL' <<<"$props" || fail "$2: not an ordinary window: $props"
+        grep -q 'SKIP_TASKBAR' <<<"$props" && fail "$2: left off the task bar: $props"
+        grep -q 'WM_TRANSIENT_FOR:  not found' <<<"$props" || fail "$2: transient for another window: $props"
+        grep -qxF '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x26, 0x1e, 0x0, 0x0' <<<"$props" ||
+            fail "$2: asks for more than a close button: $props"
+        grep -q '_NET_WM_ACTION_MAXIMIZE' <<<"$props" && fail "$2: may be maximized: $props"
+    else
+        grep -q '_NET_WM_WINDOW_TYPE_UTILITY' <<<"$props" || fail "$2: not a tool window: $props"
+        grep -qE '_NET_WM_ACTION_(MINIMIZE|MAXIMIZE)' <<<"$props" && fail "$2: may be iconified or maximized: $props"
+    fi
     grep -q '_NET_WM_ACTION_CLOSE' <<<"$props" || fail "$2: no close: $props"
     grep -qE '_NET_FRAME_EXTENTS\(CARDINAL\) = [0-9]+, [0-9]+, [1-9]' <<<"$props" || fail "$2: no title bar: $props"
     # The title bar on the screen, where the user can take hold of it.

@@ -115,8 +115,22 @@ geometry() { # geometry ID -> "X Y W H" of the X window (Wine's own frame includ
         /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
 }
 
-find_window() { # find_window TITLE -> id of the visible window with exactly that title, or nothing
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true
+# The program's task-bar button is a window of no size (Wine maps it 1 x 1) titled "Tavrin", as the error
+# boxes are: it is told apart by its size.
+windows_named() { # windows_named TITLE -> "ID WIDTH" of each visible window with exactly that title
+    local id w
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true); do
+        read -r _ _ w _ <<<"$(geometry "$id")"
+        echo "$id ${w:-0}"
+    done
+}
+
+find_window() { # find_window TITLE -> id of the visible window of some size with exactly that title, or nothing
+    windows_named "$1" | awk '$2 > 1 { print $1; exit }'
+}
+
+taskbar_window() { # taskbar_window -> id of the window that stands for the program on the task bar, or nothing
+    windows_named Tavrin | awk '$2 == 1 { print $1; exit }'
 }
 
 wait_window() { # wait_window TITLE -> id
@@ -450,6 +464,22 @@ scenario_window() {
     read_line 2 beat '[ "$text" = InternetTime@500 ]'
     read_line 1 time 'clock_near "$text"'
     read_line 3 date '[ "$text" = Date:12/15/2026 ]'
+
+    # The program's task-bar button: the application's window, mapped and listed by task bars; the forms
+    # are its own. Minimized from there the clock goes with it; brought back, it comes back in front.
+    local app states
+    app=$(taskbar_window)
+    [ -n "$app" ] || fail "no window stands for the program on the task bar: $(windows_named Tavrin)"
+    states=$(xprop -id "$app" _NET_WM_STATE WM_STATE)
+    [[ $states != *SKIP_TASKBAR* ]] || fail "the program's window is left off the task bar: $states"
+    [[ "$(xprop -id "$main" WM_TRANSIENT_FOR)" == *"$(printf '0x%x' "$app")" ]] ||
+        fail "the clock does not belong to the program's window: $(xprop -id "$main" WM_TRANSIENT_FOR)"
+    xdotool windowminimize "$app"
+    poll 5 '[ -z "$(find_window "Tavrin 1.0")" ]' || fail "minimizing the program left the clock shown"
+    xdotool windowactivate "$app"
+    poll 5 '[ "$(find_window "Tavrin 1.0")" = "$main" ]' || fail "the clock did not come back with the program"
+    wait_active "$main" "Tavrin 1.0"
+    say "task bar: window $app, states $(tr '\n' ' ' <<<"$states"); minimized and back"
 
     # The menu: Quit alone in a second column, behind a vertical line.
     local menu_id image=$state/window-menu.png columns="" problem=""

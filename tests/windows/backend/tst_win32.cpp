@@ -95,6 +95,45 @@ TEST(Win32Windows, AreToolWindowsWithOnlyACloseButton)
     }
 }
 
+// The program's task-bar button is the application's window: titled with the application's title, no tool
+// window, shown with the first form and owning every form, so the forms need none. Activated from its
+// button it brings back the form the user was in; minimized it takes the forms with it, and restored it
+// brings back those that were shown.
+TEST(Win32TaskBar, TheApplicationsWindowStandsForTheForms)
+{
+    Windows windows;
+    ASSERT_TRUE(ShowActive(*windows.form1));
+    const auto app = reinterpret_cast<HWND>(Application->Handle());
+    ASSERT_TRUE(app);
+    EXPECT_EQ(textOf(app), L"Tavrin");
+    EXPECT_TRUE(IsWindowVisible(app));
+    EXPECT_FALSE(GetWindowLongPtrW(app, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(GetWindow(app, GW_OWNER), nullptr);
+    for (const TForm* form : { static_cast<TForm*>(windows.form1.get()), static_cast<TForm*>(windows.form2.get()),
+                               static_cast<TForm*>(windows.form3.get()), static_cast<TForm*>(windows.form4.get()) }) {
+        EXPECT_EQ(GetWindow(Win32Handle(form), GW_OWNER), app) << form->Name();
+    }
+
+    const HWND clock = Win32Handle(windows.form1.get());
+    const HWND bell = Win32Handle(windows.form4.get());
+    ASSERT_TRUE(ShowActive(*windows.form4));
+    // Another program's window in front, then the button.
+    const HWND other = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                       100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(other);
+    SetForegroundWindow(other);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == other; }));
+    SetForegroundWindow(app);
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == bell; })) << "active: " << GetActiveWindow();
+    DestroyWindow(other);
+
+    SendMessageW(app, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(clock) && !IsWindowVisible(bell); }));
+    SendMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(clock) && IsWindowVisible(bell); }));
+    EXPECT_FALSE(IsWindowVisible(Win32Handle(windows.form3.get()))) << "a dialog that was closed stays closed";
+}
+
 TEST(Win32Windows, CloseHidesADialogInsteadOfDestroyingIt)
 {
     Windows windows;
