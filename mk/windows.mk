@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # `make windows`: tavrin.exe for 32- and 64-bit Windows with Debian's MinGW-w64, each in a build tree of its
-# own (build-windows/tavrin-<arch>/tavrin.exe), checked to import nothing but system DLLs.
+# own (build-windows/tavrin-<arch>/tavrin.exe), checked to import nothing but system DLLs and of them only
+# what Windows XP has (tests/windows/imports.sh).
 # `make test-windows`: the launcher and the class library's Win32 backend cross-built and run on the real
 # kernel32, user32, gdi32, comctl32, shell32 and advapi32 under Wine (the windows on an Xvfb display),
 # through CTest in a build tree of its own. `make test` never needs Wine.
@@ -17,11 +18,14 @@ WINDOWS_ARCH ?= $(eval WINDOWS_ARCH := $$(shell sh tests/windows/hostarch.sh $(W
 # xdotool (and the clipboard through xclip) at fixed instants of libfaketime's clock, and read the screen
 # with ImageMagick, the X utilities and tesseract.
 WINDOWS_PACKAGES = cmake make wine wine64 $(if $(filter i686,$(WINDOWS_ARCH)),wine32:i386 gcc-multilib) \
-                   g++-mingw-w64-$(subst _,-,$(WINDOWS_ARCH))-posix googletest xvfb \
+                   g++-mingw-w64-$(subst _,-,$(WINDOWS_ARCH))-posix g++-mingw-w64-$(subst _,-,$(WINDOWS_ARCH))-win32 \
+                   googletest xvfb \
                    fonts-liberation2 fonts-dejavu-core openbox xdotool xclip x11-utils faketime imagemagick \
                    tesseract-ocr tesseract-ocr-eng
 WINDOWS_APP_ARCHS := i686 x86_64
-WINDOWS_APP_PACKAGES := cmake make g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+# The program is built with the compilers' win32 thread model (cmake/mingw-common.cmake tells why), the
+# GoogleTest programs with the posix one.
+WINDOWS_APP_PACKAGES := cmake make g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32
 
 .PHONY: windows windows-app-deps windows-deps test-windows clean-windows
 

@@ -15,8 +15,8 @@ WINDOWS32_SLOWDOWN ?= 5
 WINDOWS32_GUEST_PACKAGES = $(filter-out make wine64 wine32:i386 gcc-multilib g++-mingw-w64-% googletest, \
                                         $(WINDOWS_PACKAGES))
 # The host side only: the machine brings its own Wine. gcc-multilib builds the tests' fake clock for i386.
-WINDOWS32_PACKAGES := cmake make g++-mingw-w64-i686-posix googletest gcc-multilib mmdebstrap qemu-system-x86 \
-                      e2fsprogs
+WINDOWS32_PACKAGES := cmake make g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 googletest gcc-multilib \
+                      mmdebstrap qemu-system-x86 e2fsprogs
 
 .PHONY: windows32-deps test-windows32 clean-windows32
 

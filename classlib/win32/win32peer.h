@@ -18,6 +18,12 @@
 
 #include <commctrl.h>
 
+// Messages of later Windows, left out by the headers where the build is capped at an older one. An older
+// system never sends them.
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+
 #include <functional>
 #include <initializer_list>
 #include <map>

@@ -25,7 +25,7 @@ arch=$3
 state=$build/e2e
 prefix=$state/prefix
 log=$state/wine.log
-tavrin=$build/$arch/cross/tavrin/tavrin.exe
+tavrin=$build/$arch/app/tavrin.exe
 opened=$build/$arch/opened.exe
 
 export WINEPREFIX=$prefix
