@@ -43,8 +43,8 @@ const OleAccessibility* oleAccessibility()
 {
     static const OleAccessibility* const loaded = []() -> const OleAccessibility* {
         static OleAccessibility ole;
-        const HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
-        const HMODULE oleaut = LoadLibraryW(L"oleaut32.dll");
+        const HMODULE oleacc = Win32::LoadSystemLibrary(L"oleacc.dll");
+        const HMODULE oleaut = Win32::LoadSystemLibrary(L"oleaut32.dll");
         resolve(ole.lresultFromObject, oleacc, "LresultFromObject");
         resolve(ole.createStandard, oleacc, "CreateStdAccessibleObject");
         resolve(ole.allocString, oleaut, "SysAllocStringLen");
@@ -54,7 +54,7 @@ const OleAccessibility* oleAccessibility()
         // The reference handed out is a marshalled one, which wants COM on this thread. Initialized once
         // and kept for the rest of the run: the requests keep coming on this thread while the program runs.
         decltype(&CoInitializeEx) initialize = nullptr;
-        resolve(initialize, LoadLibraryW(L"ole32.dll"), "CoInitializeEx");
+        resolve(initialize, Win32::LoadSystemLibrary(L"ole32.dll"), "CoInitializeEx");
         if (initialize) {
             initialize(nullptr, COINIT_APARTMENTTHREADED);
         }

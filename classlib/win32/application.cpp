@@ -6,6 +6,8 @@
 #include "unicode.h"
 #include "win32peer.h"
 
+#include <cwchar>
+#include <iterator>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -36,11 +38,36 @@ State& state()
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
 
+// An entry point of a system DLL the program imports (so it is loaded), or null where that Windows lacks it.
+template<class Function>
+Function systemFunction(const wchar_t* module, const char* name)
+{
+    const HMODULE loaded = GetModuleHandleW(module);
+    return loaded ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(loaded, name))) : nullptr;
+}
+
 template<class Function>
 Function user32Function(const char* name)
 {
-    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
+    return systemFunction<Function>(L"user32.dll", name);
+}
+
+// SetDefaultDllDirectories came with Windows 8, and to Vista and 7 with an update (KB2533623), together
+// with LoadLibraryEx's flags that name the folders to search; SetDllDirectoryW with XP SP1.
+using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+using SetDllDirectoryFn = BOOL(WINAPI*)(const wchar_t*);
+
+// Every later load by a bare name, the system DLLs' own loads included, looks in the system directory
+// only: not beside the program, where a download folder may hold a DLL of any name, nor in the current
+// directory. Where that can't be had (XP), at least the current directory goes.
+void restrictDllSearch()
+{
+    if (const auto setDefault
+        = systemFunction<SetDefaultDllDirectoriesFn>(L"kernel32.dll", "SetDefaultDllDirectories")) {
+        setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    } else if (const auto setDllDirectory = systemFunction<SetDllDirectoryFn>(L"kernel32.dll", "SetDllDirectoryW")) {
+        setDllDirectory(L"");
+    }
 }
 
 // The form the application's button should bring forward: the one the user was in last, else the main
@@ -172,11 +199,33 @@ const wchar_t* RegisterClassOnce(const wchar_t* name, WNDPROC proc, HBRUSH backg
     return name;
 }
 
+HMODULE LoadSystemLibrary(const wchar_t* name) noexcept
+{
+    // Where the loader takes the flags (they came with SetDefaultDllDirectories), it searches the system
+    // directory itself.
+    static const bool searchFlags = systemFunction<void*>(L"kernel32.dll", "SetDefaultDllDirectories") != nullptr;
+    return searchFlags ? LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32) : LoadSystemLibraryByPath(name);
+}
+
+HMODULE LoadSystemLibraryByPath(const wchar_t* name) noexcept
+{
+    // The flag has the DLL's own imports looked for in its folder first, too.
+    wchar_t path[MAX_PATH + 32];
+    const UINT folder = GetSystemDirectoryW(path, MAX_PATH);
+    const std::size_t length = std::wcslen(name);
+    if (folder == 0 || folder >= MAX_PATH || folder + 1 + length >= std::size(path)) {
+        return nullptr;
+    }
+    path[folder] = L'\\';
+    std::wmemcpy(path + folder + 1, name, length + 1);
+    return LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
 HMODULE CommonControls()
 {
     // Only the hint window needs the library: loaded when a hint is first wanted, not with the program.
     static const HMODULE library = [] {
-        const HMODULE module = LoadLibraryW(L"comctl32.dll");
+        const HMODULE module = LoadSystemLibrary(L"comctl32.dll");
         using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
         const auto init = module
             ? reinterpret_cast<Init>(reinterpret_cast<void*>(GetProcAddress(module, "InitCommonControlsEx")))
@@ -657,6 +706,7 @@ namespace Backend {
 
 void Initialize(int& /*argc*/, char** /*argv*/)
 {
+    restrictDllSearch();
     Win32::AppWindow();
 }
 

@@ -63,6 +63,12 @@ void FormActivated(HWND form);
 void FormDestroyed(HWND form);
 // A WM_TIMER of the application window, for the timer with that id.
 void TimerFired(UINT_PTR id);
+// A DLL of the system, by its bare name ("oleacc.dll"), loaded from the system directory and nowhere else;
+// null when it can't be had. A DLL is never loaded by a bare name alone: the search would start in the
+// program's own folder.
+HMODULE LoadSystemLibrary(const wchar_t* name) noexcept;
+// The same by its full path in the system directory: the road where the loader has no flag for it (XP).
+HMODULE LoadSystemLibraryByPath(const wchar_t* name) noexcept;
 // The common controls library, loaded and its hint window class registered on first use; null when
 // it can't be had.
 HMODULE CommonControls();

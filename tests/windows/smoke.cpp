@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 // tavrin.exe started as a user starts it and watched from outside: its clock window comes up with the
-// designed client area and the three lines of the clock, its menu opens on a right click and closes on
-// Escape, a screen reader in another process reads the clock's lines, and closing the window ends the
-// program with exit code 0.
-// Usage: tavrin_smoke.exe <path of tavrin.exe>. Prints "smoke: N checks held" only when every one held.
+// designed client area and the three lines of the clock, a hint window comes with the pointer, its menu
+// opens on a right click and closes on Escape, a screen reader in another process reads the clock's
+// lines, and closing the window ends the program with exit code 0.
+// Usage: tavrin_smoke.exe <path of tavrin.exe> [<planted.dll> <folder>]. Prints "smoke: N checks held"
+// only when every one held.
+// With a planted DLL, tavrin.exe runs from <folder> with that DLL beside it as oleacc.dll and
+// comctl32.dll, the libraries the screen reader's question and the hint load, and must load neither of
+// the two: the system's own are the ones in the system directory. The test tells Wine to prefer a DLL it
+// finds for those names over its own, as Windows does for every DLL that is not one of its KnownDLLs.
 #define WIN32_LEAN_AND_MEAN 1
 #define NOMINMAX 1
 #include <windows.h>
@@ -144,38 +149,68 @@ void checkAccessible(HWND main)
     window->Release();
 }
 
-HWND menuOf(DWORD process)
+// A top-level window of `cls` that belongs to the process (menus and hint windows are the process's own).
+HWND windowOf(DWORD process, const wchar_t* cls, bool visible = true)
 {
     HWND found = nullptr;
-    for (HWND menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu;
-         menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) {
+    for (HWND window = FindWindowExW(nullptr, nullptr, cls, nullptr); window;
+         window = FindWindowExW(nullptr, window, cls, nullptr)) {
         DWORD owner = 0;
-        GetWindowThreadProcessId(menu, &owner);
-        if (owner == process && IsWindowVisible(menu)) {
-            found = menu;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == process && (!visible || IsWindowVisible(window))) {
+            found = window;
         }
     }
     return found;
+}
+
+const char* const plantedNames[] = { "oleacc.dll", "comctl32.dll" };
+
+// Copies tavrin.exe and the planted DLL under each name into `folder`, without the marks of a run before;
+// returns the copy of tavrin.exe, or nothing.
+std::string plant(const std::string& tavrin, const std::string& planted, const std::string& folder)
+{
+    CreateDirectoryA(folder.c_str(), nullptr);
+    bool copied = CopyFileA(tavrin.c_str(), (folder + "\\tavrin.exe").c_str(), FALSE) != 0;
+    for (const char* name : plantedNames) {
+        DeleteFileA((folder + "\\" + name + ".loaded").c_str());
+        copied = CopyFileA(planted.c_str(), (folder + "\\" + name).c_str(), FALSE) && copied;
+    }
+    return copied ? folder + "\\tavrin.exe" : std::string();
+}
+
+HWND menuOf(DWORD process)
+{
+    return windowOf(process, L"#32768");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::printf("usage: tavrin_smoke <tavrin.exe>\n");
+    if (argc != 2 && argc != 4) {
+        std::printf("usage: tavrin_smoke <tavrin.exe> [<planted.dll> <folder>]\n");
         return 2;
+    }
+    std::string tavrin = argv[1];
+    const bool planting = argc == 4;
+    if (planting) {
+        tavrin = plant(tavrin, argv[2], argv[3]);
+        if (tavrin.empty()) {
+            std::printf("FAILED: could not copy tavrin.exe and %s into %s (%lu)\n", argv[2], argv[3], GetLastError());
+            return 1;
+        }
     }
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     // Started as the shell starts it for a file dropped on its icon: the clock takes no arguments and
     // leaves them alone (a window program has no console to answer on).
-    std::string commandLine = std::string("\"") + argv[1] + "\" \"C:\\dropped file.txt\" --help";
+    std::string commandLine = "\"" + tavrin + "\" \"C:\\dropped file.txt\" --help";
     STARTUPINFOA startup {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process {};
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process)) {
-        std::printf("FAILED: could not start %s (%lu)\n", argv[1], GetLastError());
+        std::printf("FAILED: could not start %s (%lu)\n", tavrin.c_str(), GetLastError());
         return 1;
     }
     program = process.hProcess;
@@ -204,6 +239,10 @@ int main(int argc, char** argv)
                   "first line: the time, got \"" + narrow(textOf(labels[0])) + "\"");
             std::printf("smoke: shows \"%s\" / \"%s\" / \"%s\"\n", narrow(textOf(labels[0])).c_str(),
                         narrow(textOf(labels[1])).c_str(), narrow(textOf(labels[2])).c_str());
+            // The hint window is made on the pointer's first visit, with the common controls it needs.
+            PostMessageW(labels[0], WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+            check(waitFor([&] { return windowOf(process.dwProcessId, L"tooltips_class32", false) != nullptr; }, 10),
+                  "the pointer brings a hint window");
         }
         checkAccessible(main);
 
@@ -233,6 +272,13 @@ int main(int argc, char** argv)
     check(exitCode == 0, "exit code 0, got " + std::to_string(exitCode));
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+    if (planting) {
+        const std::string folder = argv[3];
+        for (const char* name : plantedNames) {
+            check(GetFileAttributesA((folder + "\\" + name + ".loaded").c_str()) == INVALID_FILE_ATTRIBUTES,
+                  std::string("the ") + name + " beside tavrin.exe stays unloaded");
+        }
+    }
     if (failures == 0) {
         std::printf("smoke: %d checks held\n", checks);
     }

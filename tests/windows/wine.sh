@@ -37,8 +37,10 @@ keeper_pid=$build/keeper.pid
 keeper_fifo=$build/keeper.fifo
 export WINEPREFIX="$prefix"
 export WINEDEBUG=-all
-# No Mono or Gecko install prompts, no desktop menu entries.
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+# No Mono or Gecko install prompts, no desktop menu entries; a test may add overrides of its own in
+# TAVRIN_DLLOVERRIDES. Wine reads them from the environment a process starts with, and a program started
+# from another inherits them.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d${TAVRIN_DLLOVERRIDES:+;$TAVRIN_DLLOVERRIDES}"
 unset DISPLAY WAYLAND_DISPLAY
 # Debian's "wine" wrapper always prefers the 32-bit loader once it is installed, even where the kernel
 # cannot run it, so the loader is named directly.

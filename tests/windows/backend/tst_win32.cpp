@@ -560,6 +560,23 @@ TEST(Win32Hints, EveryControlOfTheMainWindowAndTheWindowItselfHaveOne)
               static_cast<LRESULT>(windows.form1->Controls().size() + 1));
 }
 
+// Where the loader has no flag to search the system directory alone (XP), a system DLL is named by its
+// full path there; a name that makes too long a path is not cut to another.
+TEST(Win32Loading, SystemLibraryByPathComesFromTheSystemDirectory)
+{
+    wchar_t folder[MAX_PATH] = {};
+    ASSERT_GT(GetSystemDirectoryW(folder, MAX_PATH), 0u);
+    for (const wchar_t* name : { L"oleacc.dll", L"comctl32.dll", L"ole32.dll", L"oleaut32.dll" }) {
+        const HMODULE module = Win32::LoadSystemLibraryByPath(name);
+        ASSERT_TRUE(module) << Win32::Narrow(name);
+        wchar_t path[MAX_PATH] = {};
+        GetModuleFileNameW(module, path, MAX_PATH);
+        EXPECT_EQ(lstrcmpiW(path, (std::wstring(folder) + L"\\" + name).c_str()), 0) << Win32::Narrow(path);
+        FreeLibrary(module);
+    }
+    EXPECT_FALSE(Win32::LoadSystemLibraryByPath(std::wstring(MAX_PATH, L'a').c_str()));
+}
+
 TEST(Win32Paint, GaugeFillsClockwiseFromTwelve)
 {
     Windows windows;
