@@ -474,7 +474,11 @@ bool AccessibleMessage(Win32Window& window, UINT message, WPARAM wParam, LPARAM 
     if (!ole) {
         return false;
     }
-    auto* object = new AccessibleObject(window.hwnd(), *ole);
+    // Without memory for it, the system's standard object answers.
+    auto* object = new (std::nothrow) AccessibleObject(window.hwnd(), *ole);
+    if (!object) {
+        return false;
+    }
     result = ole->lresultFromObject(AccessibleIid, wParam, static_cast<IAccessible*>(object));
     // The reference handed out holds the object now, or nothing does.
     object->Release();

@@ -21,6 +21,7 @@ struct State
     bool appWindowShown = false;
     // The form the user was in last, for the task bar's button to bring back.
     HWND lastActiveForm = nullptr;
+    std::exception_ptr pendingError; // caught at the system's edge, not yet reported
     std::wstring title;
     std::map<int, HFONT> fonts; // by DPI * 2 + underline
     std::unordered_map<HWND, Win32Window*> windows;
@@ -81,7 +82,7 @@ HWND formToActivate()
     return form && IsWindowVisible(form) ? form : nullptr;
 }
 
-LRESULT CALLBACK appWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT appWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_TIMER:
@@ -109,11 +110,22 @@ LRESULT CALLBACK appWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             PostMessageW(main, WM_CLOSE, 0, 0);
         }
         return 0;
+    case Win32::WM_TAVRIN_ERROR:
+        if (const std::exception_ptr error = std::exchange(state().pendingError, nullptr); error && Application) {
+            Application->HandleException(error);
+        }
+        return 0;
     default:
         break;
     }
     // Minimizing hides the forms it owns and restoring shows them again: the system does both.
     return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK appWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Win32::Shielded([&] { return appWindowMessage(hwnd, message, wParam, lParam); },
+                           [&] { return DefWindowProcW(hwnd, message, wParam, lParam); });
 }
 
 TKeyEvent translateKey(const MSG& msg)
@@ -155,16 +167,51 @@ TKeyEvent translateKey(const MSG& msg)
     return key;
 }
 
+// The windows the error box disables besides its owner, each enabled again when the object goes, whatever
+// way ShowErrorBox is left.
+struct DisabledWindows
+{
+    explicit DisabledWindows(HWND owner) : keep(owner)
+    {
+    }
+    ~DisabledWindows()
+    {
+        enableAgain();
+    }
+    DisabledWindows(const DisabledWindows&) = delete;
+    DisabledWindows& operator=(const DisabledWindows&) = delete;
+
+    void enableAgain()
+    {
+        for (const HWND window : windows) {
+            if (IsWindow(window)) {
+                EnableWindow(window, TRUE);
+            }
+        }
+        windows.clear();
+    }
+
+    HWND keep;
+    std::vector<HWND> windows;
+    bool complete = true; // false once a window could not be noted
+};
+
 // For EnumThreadWindows: disables a top-level window of this thread unless it is the one to keep or
-// disabled already, and notes it. `data` points to that window and the list. A stdcall callback on 32-bit
-// Windows, which no lambda converts to.
+// disabled already. Noted first, so a window is never left disabled unnoted; where noting fails, the
+// enumeration stops. A stdcall callback on 32-bit Windows, which no lambda converts to.
 BOOL CALLBACK disableOtherWindow(HWND hwnd, LPARAM data)
 {
-    auto& disabled = *reinterpret_cast<std::pair<HWND, std::vector<HWND>>*>(data);
-    if (hwnd != disabled.first && IsWindowEnabled(hwnd)) {
-        EnableWindow(hwnd, FALSE);
-        disabled.second.push_back(hwnd);
+    auto& disabled = *reinterpret_cast<DisabledWindows*>(data);
+    if (hwnd == disabled.keep || !IsWindowEnabled(hwnd)) {
+        return TRUE;
     }
+    try {
+        disabled.windows.push_back(hwnd);
+    } catch (...) {
+        disabled.complete = false;
+        return FALSE;
+    }
+    EnableWindow(hwnd, FALSE);
     return TRUE;
 }
 
@@ -197,6 +244,15 @@ const wchar_t* RegisterClassOnce(const wchar_t* name, WNDPROC proc, HBRUSH backg
     wc.hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(1));
     RegisterClassExW(&wc);
     return name;
+}
+
+void ReportLater(std::exception_ptr error) noexcept
+{
+    State& s = state();
+    if (!s.pendingError && s.appWindow) {
+        s.pendingError = error;
+        PostMessageW(s.appWindow, WM_TAVRIN_ERROR, 0, 0);
+    }
 }
 
 HMODULE LoadSystemLibrary(const wchar_t* name) noexcept
@@ -537,11 +593,18 @@ void Win32Window::subclass()
 
 LRESULT CALLBACK Win32Window::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* window = FromUserData<Win32Window>(hwnd);
-    if (!window || window->m_hwnd != hwnd || !window->m_originalProc) {
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    return window->subclassMessage(message, wParam, lParam);
+    // Where the body fails, it may have passed the message on already: the default procedure answers, which
+    // never does a thing twice.
+    const auto standard = [=] { return DefWindowProcW(hwnd, message, wParam, lParam); };
+    return Win32::Shielded(
+        [&] {
+            auto* window = FromUserData<Win32Window>(hwnd);
+            if (!window || window->m_hwnd != hwnd || !window->m_originalProc) {
+                return standard();
+            }
+            return window->subclassMessage(message, wParam, lParam);
+        },
+        standard);
 }
 
 LRESULT Win32Window::subclassMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -799,26 +862,28 @@ void ShowErrorBox(const std::string& caption, const std::string& message)
         });
     }
     ReleaseDC(nullptr, dc);
+    // Whatever may fail comes before any window is disabled.
+    const std::wstring text = Win32::Wide(shown);
+    const std::wstring title = Win32::Wide(caption);
     // Owned by the window the user was in: when the box closes, the system gives the activation, and with
     // it the keyboard, back to its owner. An ownerless box hands it to whatever window comes next, maybe
     // another program's. The box disables only its owner, so the program's other windows are disabled
     // here; its message loop keeps dispatching the timers, so the clock ticks on behind it. With none of
-    // ours active (a tick while the user is elsewhere), the box is task-modal and disables them itself.
+    // ours active (a tick while the user is elsewhere), the box is task-modal and disables them itself;
+    // so it is where the windows could not all be noted (those that were are enabled again at once).
     HWND owner = GetActiveWindow();
     if (owner && (!IsWindowVisible(owner) || GetWindowThreadProcessId(owner, nullptr) != GetCurrentThreadId())) {
         owner = nullptr;
     }
-    std::pair<HWND, std::vector<HWND>> disabled { owner, {} };
+    DisabledWindows disabled(owner);
     if (owner) {
         EnumThreadWindows(GetCurrentThreadId(), disableOtherWindow, reinterpret_cast<LPARAM>(&disabled));
-    }
-    MessageBoxW(owner, Win32::Wide(shown).c_str(), Win32::Wide(caption).c_str(),
-                MB_OK | MB_ICONSTOP | (owner ? MB_APPLMODAL : MB_TASKMODAL));
-    for (const HWND window : disabled.second) {
-        if (IsWindow(window)) {
-            EnableWindow(window, TRUE);
+        if (!disabled.complete) {
+            disabled.enableAgain();
+            owner = nullptr;
         }
     }
+    MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONSTOP | (owner ? MB_APPLMODAL : MB_TASKMODAL));
 }
 
 void Beep()

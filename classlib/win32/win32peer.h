@@ -24,6 +24,7 @@
 #define WM_DPICHANGED 0x02E0
 #endif
 
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -45,6 +46,28 @@ namespace Win32 {
 inline constexpr UINT WM_TAVRIN_EXIT = WM_APP + 1;
 // Posted to a control by its IAccessible: assistive technology asked for the default action.
 inline constexpr UINT WM_TAVRIN_ACTION = WM_APP + 2;
+// Posted to the application window: an error caught at the system's edge waits to be reported.
+inline constexpr UINT WM_TAVRIN_ERROR = WM_APP + 3;
+
+// An error caught where the system called us, reported through the application's handler once the
+// message in hand is done: a box shown at once would run its loop inside whatever the system was doing
+// (a paint, a window's creation). Further errors before that are dropped, so one failure shows one box.
+void ReportLater(std::exception_ptr error) noexcept;
+
+// Runs the body of a window procedure or another callback of the system. No exception may unwind through
+// the system's frames: on 32-bit Windows that ends the program, on 64-bit the system may swallow it half
+// way. The handlers' own errors are caught by Guarded; what comes here is the backend's (an allocation
+// that failed), reported later, and `fallback()` answers in place of the body.
+template<class Body, class Fallback>
+auto Shielded(const Body& body, const Fallback& fallback) noexcept -> decltype(body())
+{
+    try {
+        return body();
+    } catch (...) {
+        ReportLater(std::current_exception());
+        return fallback();
+    }
+}
 
 // IID_IAccessible, for the backend and for the tests that ask for it.
 extern const IID AccessibleIid;
@@ -244,8 +267,13 @@ public:
     template<class Peer>
     static LRESULT CALLBACK ClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        auto* peer = FromUserData<Peer>(hwnd);
-        return peer ? peer->message(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+        const auto standard = [=] { return DefWindowProcW(hwnd, message, wParam, lParam); };
+        return Win32::Shielded(
+            [&] {
+                auto* peer = FromUserData<Peer>(hwnd);
+                return peer ? peer->message(message, wParam, lParam) : standard();
+            },
+            standard);
     }
     Win32FormPeer* formPeer() const;
     int dpi() const;

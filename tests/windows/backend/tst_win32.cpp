@@ -20,12 +20,47 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
+
+// While set, every allocation through operator new fails (the nothrow forms go through it too).
+bool failingAllocations = false;
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (!failingAllocations) {
+        if (void* block = std::malloc(size ? size : 1)) {
+            return block;
+        }
+    }
+    throw std::bad_alloc();
+}
+
+namespace {
+
+// Every allocation fails while the object lives.
+class FailingAllocations
+{
+public:
+    FailingAllocations()
+    {
+        failingAllocations = true;
+    }
+    ~FailingAllocations()
+    {
+        failingAllocations = false;
+    }
+    FailingAllocations(const FailingAllocations&) = delete;
+    FailingAllocations& operator=(const FailingAllocations&) = delete;
+};
 
 std::wstring textOf(HWND hwnd)
 {
@@ -386,6 +421,74 @@ TEST(Win32ErrorBox, CutsAHugeMessageToTheScreen)
     EXPECT_LT(text.size(), 1000u);
     EXPECT_NE(text.find(L'\u2026'), std::wstring::npos) << "cut in the middle";
     EXPECT_EQ(text.substr(text.size() - 12), L"Integerwert.") << "the end stays";
+}
+
+// Nothing may unwind through the system's frames, which on 32-bit Windows ends the program: an allocation
+// that fails in a window procedure is caught at its edge, the message gets the default procedure's answer,
+// and the error is reported once the message is done, not in the middle of it.
+TEST(Win32Edges, AllocationFailureInAWindowProcedureIsReportedAfterTheMessage)
+{
+    Windows windows;
+    ErrorBoxes errors;
+    struct Case
+    {
+        const char* what;
+        HWND hwnd;
+    };
+    for (const Case& c : { Case { "form, a class of ours", Win32Handle(windows.form1.get()) },
+                           Case { "label, a class of ours", Win32Handle(windows.form1->Label1) },
+                           Case { "OK button, a subclassed control", Win32Handle(windows.form2->BitBtn1) },
+                           Case { "masked field, a subclassed control", Win32Handle(windows.form4->MaskEdit1) } }) {
+        errors.shown.clear();
+        {
+            const FailingAllocations failing;
+            SendMessageW(c.hwnd, WM_NULL, 0, 0);
+        }
+        EXPECT_TRUE(errors.shown.empty()) << c.what;
+        ASSERT_TRUE(PumpUntil([&] { return !errors.shown.empty(); })) << c.what << ": never reported";
+        EXPECT_EQ(errors.shown.size(), 1u) << c.what;
+        EXPECT_EQ(errors.shown.front().second, "std::bad_alloc.") << c.what;
+    }
+}
+
+// Set from a hook on the messages sent in this thread: allocations start failing when the error box
+// disables the first window, so noting the next one fails.
+LRESULT CALLBACK failOnDisable(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent->message == WM_ENABLE && !sent->wParam) {
+        failingAllocations = true;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST(Win32Edges, ErrorBoxEnablesEveryWindowAgainWhenNotingThemFails)
+{
+    Windows windows;
+    ErrorBoxes errors;
+    ASSERT_TRUE(ShowActive(*windows.form1));
+    const std::vector<HWND> forms { Win32Handle(windows.form1.get()), Win32Handle(windows.form2.get()),
+                                    Win32Handle(windows.form3.get()), Win32Handle(windows.form4.get()) };
+    const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, failOnDisable, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    HWND box = nullptr;
+    int enabledDuring = -1;
+    const ModalProbe probe([&] {
+        failingAllocations = false;
+        if (!box && (box = threadWindow(L"#32770"))) {
+            enabledDuring = static_cast<int>(std::count_if(forms.begin(), forms.end(), IsWindowEnabled));
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    });
+    Backend::ShowErrorBox("Tavrin", "Something went wrong.");
+    failingAllocations = false;
+    UnhookWindowsHookEx(hook);
+    ASSERT_TRUE(box) << "no message box appeared";
+    EXPECT_EQ(enabledDuring, 0) << "the whole program is blocked behind the box";
+    for (const HWND form : forms) {
+        EXPECT_TRUE(IsWindowEnabled(form)) << Win32::Narrow(textOf(form));
+    }
+    EXPECT_TRUE(IsWindowEnabled(reinterpret_cast<HWND>(Application->Handle())));
 }
 
 TEST(Win32Keys, PostedKeysReachTheFormsKeyHandling)
