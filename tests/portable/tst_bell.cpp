@@ -54,6 +54,55 @@ const AlarmBeatRow alarmBeatRows[] = {
 
 using AlarmBeat = testing::TestWithParam<AlarmBeatRow>;
 
+// A late tick answers for every second since the tick before it: a skipped second, a stopped process or
+// a suspend can't make the bell miss its time, and a clock set back rings nothing twice.
+struct SpanCase
+{
+    const char* name;
+    LocalDateTime previous;
+    LocalDateTime now;
+    bool byBeat;
+    int offset;
+    const char* alarm;
+    bool reached;
+};
+
+using BellSpan = testing::TestWithParam<SpanCase>;
+
+constexpr LocalDateTime NoTick { 0, 0, 0, 0, 0, 0, 0 };
+
+LocalDateTime at(int day, int hour, int minute, int second)
+{
+    return { 2026, 12, day, hour, minute, second, 5 };
+}
+
+// clang-format off
+const SpanCase spanCases[] = {
+    { "one_second_on_time",           at(15, 7, 30, 4),   at(15, 7, 30, 5),  false, 0, "07:30:05", true },
+    { "one_second_early",             at(15, 7, 30, 3),   at(15, 7, 30, 4),  false, 0, "07:30:05", false },
+    { "skipped_second",               at(15, 7, 30, 4),   at(15, 7, 30, 6),  false, 0, "07:30:05", true },
+    { "stopped_across_the_alarm",     at(15, 7, 29, 58),  at(15, 7, 30, 15), false, 0, "07:30:05", true },
+    { "blank_hour_digit_in_a_gap",    at(15, 7, 29, 58),  at(15, 7, 30, 15), false, 0, " 7:30:05", true },
+    { "previous_tick_answered_for_it",at(15, 7, 30, 5),   at(15, 7, 30, 20), false, 0, "07:30:05", false },
+    { "gap_across_midnight",          at(15, 23, 59, 58), at(16, 0, 0, 3),   false, 0, "00:00:01", true },
+    { "gap_ends_before_the_alarm",    at(15, 23, 59, 58), at(16, 0, 0, 3),   false, 0, "00:00:04", false },
+    { "suspended_for_days",           at(12, 8, 0, 0),    at(15, 7, 0, 0),   false, 0, "07:30:00", true },
+    { "untouched_field_never",        at(12, 8, 0, 0),    at(15, 7, 0, 0),   false, 0, "  :  :  ", false },
+    { "set_back_over_the_alarm",      at(15, 7, 31, 0),   at(15, 7, 29, 0),  false, 0, "07:30:00", false },
+    { "set_back_onto_the_alarm",      at(15, 7, 31, 0),   at(15, 7, 30, 0),  false, 0, "07:30:00", true },
+    { "first_tick_alone",             NoTick,             at(15, 7, 30, 5),  false, 0, "07:30:05", true },
+    { "first_tick_nothing_before",    NoTick,             at(15, 7, 30, 6),  false, 0, "07:30:05", false },
+    { "beat_in_a_gap",                at(15, 12, 0, 40),  at(15, 12, 4, 0),  true,  0, "502",      true },
+    { "beat_after_the_gap",           at(15, 12, 0, 40),  at(15, 12, 4, 0),  true,  0, "503",      false },
+    { "beat_with_offset",             at(15, 10, 59, 0),  at(15, 11, 0, 30), true,  1, "500",      true },
+    { "beat_with_blank_digit",        at(15, 1, 11, 0),   at(15, 1, 13, 0),  true,  0, "50 ",      true },
+    { "beat_the_stored_sum_skips",    at(15, 0, 7, 11),   at(15, 0, 7, 12),  true,  0, "005",      false },
+    { "every_beat_in_a_day",          at(12, 8, 0, 0),    at(15, 7, 0, 0),   true,  0, "999",      true },
+    { "no_beat_of_four_digits",       at(12, 8, 0, 0),    at(15, 7, 0, 0),   true,  0, "1000",     false },
+    { "beat_set_back_over_it",        at(15, 12, 5, 0),   at(15, 11, 59, 0), true,  0, "500",      false },
+};
+// clang-format on
+
 } // namespace
 
 TEST_P(AlarmTime, Matches)
@@ -72,3 +121,13 @@ TEST_P(AlarmBeat, Matches)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bell, AlarmBeat, testing::ValuesIn(alarmBeatRows), RowName());
+
+TEST_P(BellSpan, ReachedSinceThePreviousTick)
+{
+    const SpanCase& c = GetParam();
+    const bool reached = c.byBeat ? AlarmBeatReached(c.alarm, c.offset, c.previous, c.now)
+                                  : AlarmTimeReached(c.alarm, c.previous, c.now, ":");
+    EXPECT_EQ(reached, c.reached);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bell, BellSpan, testing::ValuesIn(spanCases), RowName());
