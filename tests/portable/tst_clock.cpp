@@ -49,3 +49,19 @@ TEST_P(TickInterval, NextTickInterval)
 }
 
 INSTANTIATE_TEST_SUITE_P(Clock, TickInterval, testing::ValuesIn(nextTickIntervalRows), RowName());
+
+// The tick shows each second once: two readings are the same second whatever their milliseconds, and
+// another one whichever field differs.
+TEST(Clock, SameSecondComparesEveryFieldButTheMilliseconds)
+{
+    const LocalDateTime at { 2026, 12, 15, 12, 30, 45, 5 };
+    LocalDateTime later = at;
+    later.millisecond = 999;
+    EXPECT_TRUE(at.sameSecond(later));
+    for (int LocalDateTime::*field : { &LocalDateTime::year, &LocalDateTime::month, &LocalDateTime::day,
+                                       &LocalDateTime::hour, &LocalDateTime::minute, &LocalDateTime::second }) {
+        LocalDateTime other = at;
+        other.*field += 1;
+        EXPECT_FALSE(at.sameSecond(other));
+    }
+}

@@ -146,3 +146,12 @@ TEST_P(ShortDatePattern, KeptSeparatorAndDate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ShortDatePattern, testing::ValuesIn(shortDatePatternRows), RowName());
+
+// The text the computation and the clock alarm read: two digits each, on the 24-hour clock, whatever the
+// locale's own clock is, with the locale's separator.
+TEST(Formats, Format24HourTime)
+{
+    EXPECT_EQ(Format24HourTime({ 2026, 12, 15, 0, 0, 0, 0 }), "00:00:00");
+    EXPECT_EQ(Format24HourTime({ 2026, 12, 15, 7, 5, 9, 999 }), "07:05:09");
+    EXPECT_EQ(Format24HourTime({ 2026, 12, 15, 23, 59, 59, 0 }, "."), "23.59.59");
+}

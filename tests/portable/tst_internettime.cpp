@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -144,4 +145,32 @@ TEST(InternetTime, Real48StoreRoundsHalfAwayFromZero)
     EXPECT_TRUE(StoreReal48(Multiply(Extended::fromBits(0x3FFF - 70, std::uint64_t { 1 } << 63),
                                      Extended::fromBits(0x3FFF - 70, std::uint64_t { 1 } << 63)))
                     .isZero());
+}
+
+// One field, read the lenient way: blanks, a sign, decimal or "$" and hex digits, up to the first other
+// character; nothing read, or beyond the text, is 0.
+TEST(InternetTime, ReadTimeField)
+{
+    struct Row
+    {
+        const char* text;
+        std::size_t position;
+        int value;
+    };
+    for (const Row& row : std::initializer_list<Row> { { "07:30:05", 1, 7 },
+                                                       { "07:30:05", 4, 30 },
+                                                       { "07:30:05", 7, 5 },
+                                                       { " 7:30", 1, 7 },
+                                                       { "7:30", 1, 7 },
+                                                       { "-5", 1, -5 },
+                                                       { "+9", 1, 9 },
+                                                       { "$A", 1, 10 },
+                                                       { "$f", 1, 15 },
+                                                       { "ab", 1, 0 },
+                                                       { "+", 1, 0 },
+                                                       { "12", 3, 0 },
+                                                       { "12", 9, 0 },
+                                                       { "", 1, 0 } }) {
+        EXPECT_EQ(ReadTimeField(row.text, row.position), row.value) << '"' << row.text << "\" at " << row.position;
+    }
 }

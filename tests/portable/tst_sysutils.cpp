@@ -55,8 +55,13 @@ using IntegerText = testing::TestWithParam<StrToIntRow>;
 TEST_P(IntegerText, ConvertsOrRaises)
 {
     const StrToIntRow& row = GetParam();
+    // The quiet form agrees, and an accepted value is written back in plain decimal that reads the same.
+    std::int32_t quiet = 12345;
+    EXPECT_EQ(TryStrToInt(row.text, quiet), row.accepted);
     if (row.accepted) {
         EXPECT_EQ(StrToInt(row.text), row.value);
+        EXPECT_EQ(quiet, row.value);
+        EXPECT_EQ(StrToInt(IntToStr(row.value)), row.value);
         return;
     }
     try {
@@ -69,3 +74,12 @@ TEST_P(IntegerText, ConvertsOrRaises)
 }
 
 INSTANTIATE_TEST_SUITE_P(SysUtils, IntegerText, testing::ValuesIn(strToIntRows), RowName());
+
+TEST(SysUtils, IntToStrWritesPlainDecimal)
+{
+    EXPECT_EQ(IntToStr(0), "0");
+    EXPECT_EQ(IntToStr(500), "500");
+    EXPECT_EQ(IntToStr(-250), "-250");
+    EXPECT_EQ(IntToStr(2147483647), "2147483647");
+    EXPECT_EQ(IntToStr(-2147483647 - 1), "-2147483648");
+}
