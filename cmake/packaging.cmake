@@ -81,6 +81,10 @@ if(UNIX AND NOT APPLE)
     # Depends: from dpkg-shlibdeps over the binary (needs dpkg-dev and file), so it names the Qt and C++
     # runtime packages at the versions this build was linked against.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # Not found by dpkg-shlibdeps, which reads only linked libraries: the launcher starts xdg-open for every
+    # document and address (the bell's file, the About window's links). A minimal install lacks it, and then
+    # nothing opens, without a word. CPack appends the libraries to this list.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS xdg-utils)
     # Suggested, not recommended: without Qt's Wayland plugin a Wayland desktop runs the clock through
     # XWayland, where the desktop draws the title bars as for every other window and the clock may
     # place itself. With it, Qt (and with it every other Qt 6 program) turns to native Wayland, whose

@@ -27,13 +27,14 @@ echo "built $(basename "$deb")"
 
 fail=0
 field() { dpkg-deb --field "$deb" "$1"; }
-# dpkg-shlibdeps must have run: without it the package would install without its libraries.
+# dpkg-shlibdeps must have run: without it the package would install without its libraries. The
+# launcher hands documents and addresses to xdg-open: without it a minimal install opens nothing.
 depends=$(field Depends)
 echo "Depends: $depends"
-for lib in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6; do
+for pkg in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 xdg-utils; do
     case ", $depends" in
-    *", $lib "* | *", $lib,"* | *", $lib") ;;
-    *) echo "FAIL: Depends lacks $lib"; fail=1 ;;
+    *", $pkg "* | *", $pkg,"* | *", $pkg") ;;
+    *) echo "FAIL: Depends lacks $pkg"; fail=1 ;;
     esac
 done
 [ -n "$(field Maintainer)" ] || { echo "FAIL: no Maintainer"; fail=1; }
