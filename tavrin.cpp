@@ -14,7 +14,9 @@ int main(int argc, char* argv[])
         return *status;
     }
     TApplication application;
-    application.Initialize(argc, argv);
+    if (!application.Initialize(argc, argv)) {
+        return 1;
+    }
     application.SetTitle("Tavrin");
     application.CreateForm(Form1, SystemClock(), DefaultExecPlatform());
     application.CreateForm(Form2);

@@ -135,7 +135,8 @@ std::unique_ptr<ControlPeer> CreateGraphicPeer(TGraphicControl& control);
 std::unique_ptr<TimerPeer> CreateTimerPeer(TTimer& timer);
 std::unique_ptr<MenuPeer> CreateMenuPeer(TPopupMenu& menu);
 
-void Initialize(int& argc, char** argv);
+// False when the platform cannot start here; it has said why on standard error.
+bool Initialize(int& argc, char** argv);
 // After the last window has gone.
 void Finalize();
 int RunEventLoop();

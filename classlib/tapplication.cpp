@@ -48,9 +48,9 @@ TApplication::~TApplication()
     }
 }
 
-void TApplication::Initialize(int& argc, char** argv)
+bool TApplication::Initialize(int& argc, char** argv)
 {
-    Backend::Initialize(argc, argv);
+    return Backend::Initialize(argc, argv);
 }
 
 const std::string& TApplication::Title() const

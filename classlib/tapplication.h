@@ -26,8 +26,9 @@ public:
     TApplication& operator=(const TApplication&) = delete;
 
     // Starts the platform's side. The program calls it first; tests that bring their own event loop
-    // need not.
-    void Initialize(int& argc, char** argv);
+    // need not. False when the platform cannot start here (no display to show windows on); the reason
+    // is on standard error.
+    [[nodiscard]] bool Initialize(int& argc, char** argv);
 
     // Caption of the error boxes and text of the task-bar button.
     const std::string& Title() const;

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -104,6 +105,28 @@ private:
 
     bool m_localePending = false;
 };
+
+// True when every platform Qt may choose draws on a display server and none is named. Qt would then abort
+// with a core dump and advice to reinstall it; a clock started outside a desktop session deserves a word.
+bool noDisplayServer()
+{
+    // WAYLAND_SOCKET is a connection a compositor hands to a client it starts itself.
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET" }) {
+        if (!qEnvironmentVariableIsEmpty(name)) {
+            return false;
+        }
+    }
+    // Unset, Qt tries X11 (and Wayland in a Wayland session). A list names fallbacks, each with its options
+    // after a colon; one that needs no server (offscreen, the tests' choice, or a frame buffer) may start.
+    const QStringList requested = qEnvironmentVariable("QT_QPA_PLATFORM").split(u';', Qt::SkipEmptyParts);
+    for (const QString& entry : requested) {
+        const QString platform = entry.section(u':', 0, 0);
+        if (platform != u"xcb" && !platform.startsWith(u"wayland")) {
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -203,10 +226,14 @@ void InstallQtEventHook()
 
 namespace Backend {
 
-void Initialize(int& argc, char** argv)
+bool Initialize(int& argc, char** argv)
 {
     if (QCoreApplication::instance()) {
-        return;
+        return true;
+    }
+    if (noDisplayServer()) {
+        std::fputs("tavrin: needs a graphical session, but neither DISPLAY nor WAYLAND_DISPLAY is set\n", stderr);
+        return false;
     }
     // A window this small gains nothing from shared-memory images, and each one costs a round trip
     // to the X server before the next frame: two more wake-ups every second.
@@ -221,6 +248,7 @@ void Initialize(int& argc, char** argv)
     // held back the first window by about a fifth of the whole start.
     QTimer::singleShot(0, [] { QApplication::setWindowIcon(GlobeIcon()); });
     InstallQtEventHook();
+    return true;
 }
 
 void Finalize()

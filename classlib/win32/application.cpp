@@ -767,10 +767,11 @@ HWND Win32Tooltip(const TForm* form)
 
 namespace Backend {
 
-void Initialize(int& /*argc*/, char** /*argv*/)
+bool Initialize(int& /*argc*/, char** /*argv*/)
 {
     restrictDllSearch();
     Win32::AppWindow();
+    return true;
 }
 
 void Finalize()

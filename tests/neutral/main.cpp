@@ -8,7 +8,9 @@
 int main(int argc, char** argv)
 {
     TApplication application;
-    application.Initialize(argc, argv);
+    if (!application.Initialize(argc, argv)) {
+        return 1;
+    }
     application.SetTitle("Tavrin");
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
