@@ -11,11 +11,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <memory>
@@ -94,13 +96,41 @@ public:
 private:
     static bool keyPress(QObject* watched, const QKeyEvent& event)
     {
+        if (!watched->isWidgetType()) {
+            return false;
+        }
+        auto* widget = static_cast<QWidget*>(watched);
+        // Where nothing in a window has the focus (the clock), the window itself hears the key first.
+        if (isContextMenuKey(event) && (widget == QApplication::focusWidget() || widget->isWindow())) {
+            return contextMenuFromKeyboard(*widget);
+        }
         // A key goes to the focus widget first and, while ignored, on to its parents: only the first
         // delivery is ours to act on.
-        if (!watched->isWidgetType() || static_cast<QWidget*>(watched) != QApplication::focusWidget()) {
+        if (widget != QApplication::focusWidget()) {
             return false;
         }
         TControl* control = ControlOf(watched);
         return control && TForm::KeyDownAt(*control, translate(event));
+    }
+
+    // Shift+F10, the keyboard's other way to the context menu. The Menu key needs nothing of ours: the X11 and
+    // Wayland platforms turn it into a context menu event themselves.
+    static bool isContextMenuKey(const QKeyEvent& event)
+    {
+        return event.key() == Qt::Key_F10 && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+    }
+
+    // Asks the window for its context menu as the platforms do for the Menu key: the window hands it to its
+    // focus widget (a field's own menu) or, where nothing has the focus, to itself (the clock's menu).
+    static bool contextMenuFromKeyboard(QWidget& widget)
+    {
+        QWindow* window = widget.window()->windowHandle();
+        if (!window) {
+            return false;
+        }
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint(), Qt::ShiftModifier);
+        QCoreApplication::sendEvent(window, &menu);
+        return true;
     }
 
     bool m_localePending = false;

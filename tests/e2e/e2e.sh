@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # End-to-end checks of the real binary under a private X server: e2e.sh TAVRIN CASE
-# Cases: window (size, modes, quit), bell (rings through xdg-open), bell-paused (the program stopped across
-# the alarm rings when it goes on), about (home page link), frames (under a window manager: captions,
-# tool-window frames, the mode heights, the title bar's close).
+# Cases: window (size, modes by mouse and keys, quit), bell (rings through xdg-open), bell-paused (the
+# program stopped across the alarm rings when it goes on), about (home page link), frames (under a window
+# manager: captions, tool-window frames, the mode heights, the title bar's close).
 set -euo pipefail
 
 tavrin=$1
@@ -127,6 +127,17 @@ close_by_title_bar() { # close_by_title_bar ID: a click on the close button at t
     xdotool mousemove $((x + w + r - 9)) $((y - t / 2)) click 1
 }
 
+key_menu() { # key_menu ID KEY KEYS...: KEY opens the main window's menu, then keys in it
+    local id=$1 key=$2 x y
+    shift 2
+    # Without a window manager the keyboard follows the pointer.
+    read -r x y < <(origin_of "$id")
+    xdotool mousemove $((x + 60)) $((y + 40))
+    xdotool key "$key"
+    sleep 0.5
+    xdotool key "$@"
+}
+
 close_window() { # close_window ID TITLE: by its title bar, until it is gone
     # A window framed a moment ago may still be taking its final size, moving the button from under a
     # click that was already on its way; the click is tried again where the button now is.
@@ -152,6 +163,13 @@ window)
     wait_size "$id" 122x181
     menu "$id" Down Return
     wait_size "$id" 122x77
+    # The keyboard's two ways to the same menu.
+    for key in Menu shift+F10; do
+        key_menu "$id" "$key" Down Down Return
+        wait_size "$id" 122x181
+        key_menu "$id" "$key" Down Return
+        wait_size "$id" 122x77
+    done
     menu "$id" Down Right Return
     wait_exit "Quit"
     ;;

@@ -38,6 +38,8 @@ private slots:
     void clockChangesShowAtTheNextTick();
     void modesSwitchHeightAndChecks();
     void menuOpensAnywhereAndHasTwoColumns();
+    void keysOpenTheMenu_data();
+    void keysOpenTheMenu();
     void hintOnEveryControl();
     void dotFollowsBellAtEachTick();
 
@@ -322,6 +324,42 @@ void TestUnit1::menuOpensAnywhereAndHasTwoColumns()
         QCOMPARE(menu->columnCount(), 2);
         menu->close();
         QTRY_VERIFY(!menu->isVisible());
+    }
+}
+
+void TestUnit1::keysOpenTheMenu_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << true;
+    QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier) << false;
+    QTest::newRow("Ctrl+Shift+F10") << int(Qt::Key_F10) << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+}
+
+void TestUnit1::keysOpenTheMenu()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, opens);
+    FakeTimeSource clock;
+    FakeExecPlatform launcher;
+    TForm1 form(clock, launcher);
+    form.Show();
+    QWidget* window = QtWidget(&form);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+
+    // Through the window, as the platform delivers keys, not straight to a widget. The Menu key needs no
+    // test here: the X11 and Wayland platforms turn it into the menu themselves, the one used here doesn't.
+    QTest::keyClick(window->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QtColumnMenu* menu = QtMenuWidget(form.PopupMenu1);
+    if (opens) {
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(window->geometry().contains(menu->pos())); // over the window, wherever the pointer is
+        menu->close();
+    } else {
+        QCoreApplication::processEvents();
+        QVERIFY(!menu->isVisible());
     }
 }
 
