@@ -21,6 +21,10 @@ public:
         // Captions are never taken for markup, and the box clips whatever does not fit.
         setTextFormat(Qt::PlainText);
         setFocusPolicy(Qt::NoFocus);
+        // Every text starts at its label's left edge, as designed, in any direction of writing. Left to
+        // itself, Qt sets a text that begins in a right-to-left script (a time with an Arabic marker) at
+        // the right edge, where the design has put something else: the bell's dot.
+        setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     }
 
 protected:

@@ -15,12 +15,29 @@
 #include "tradiobutton.h"
 #include "windowrect.h"
 
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTest>
+#include <QtMath>
 
 #include <memory>
 
 namespace {
+
+// How far into a label, in logical pixels from its left edge, its text leaves ink.
+int inkRightEdge(QWidget& label)
+{
+    const QImage image = label.grab().toImage();
+    const QRgb ground = label.palette().color(label.backgroundRole()).rgb();
+    for (int x = image.width() - 1; x >= 0; --x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) != ground) {
+                return qCeil((x + 1) / image.devicePixelRatio());
+            }
+        }
+    }
+    return 0;
+}
 
 // Where a control draws something, in window coordinates. A group box only owns its caption (the
 // controls inside its frame are meant to lie there); a label only its text; a radio button without a
@@ -30,6 +47,11 @@ TRect visiblePart(const TControl& control)
     TRect box = BoundsInWindow(control);
     const TSize content = control.ContentExtent();
     if (dynamic_cast<const TLabel*>(&control)) {
+        // Qt may set a text at the right of its box (one that starts in a right-to-left script, any in a
+        // right-to-left layout): the pixels tell which side it went to.
+        if (inkRightEdge(*QtWidget(&control)) > content.Width) {
+            box.Left = box.Right - content.Width;
+        }
         box.Right = box.Left + content.Width;
         box.Bottom = box.Top + content.Height;
     } else if (dynamic_cast<const TGroupBox*>(&control)) {
@@ -91,12 +113,21 @@ void TestLayout::cleanup()
 void TestLayout::everyTextWholeNothingOverlaps_data()
 {
     QTest::addColumn<QString>("locale");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
     QTest::addColumn<int>("form");
     const QStringList locales { "C",     "en_US", "en_GB", "de_DE", "fi_FI", "fr_CA", "bg_BG",
                                 "ko_KR", "zh_CN", "ar_EG", "he_IL", "fa_IR", "ja_JP" };
     for (const QString& locale : locales) {
-        for (int form = 1; form <= 4; ++form) {
-            QTest::addRow("%s/Form%d", qPrintable(locale), form) << locale << form;
+        // A desktop in a right-to-left language may lay every program out from the right.
+        const bool rightToLeft = QLocale(locale).textDirection() == Qt::RightToLeft;
+        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+            if (direction == Qt::RightToLeft && !rightToLeft) {
+                continue;
+            }
+            for (int form = 1; form <= 4; ++form) {
+                QTest::addRow("%s%s/Form%d", qPrintable(locale), direction == Qt::RightToLeft ? "/rtl" : "", form)
+                    << locale << direction << form;
+            }
         }
     }
 }
@@ -104,8 +135,11 @@ void TestLayout::everyTextWholeNothingOverlaps_data()
 void TestLayout::everyTextWholeNothingOverlaps()
 {
     QFETCH(QString, locale);
+    QFETCH(Qt::LayoutDirection, direction);
     QFETCH(int, form);
     useLocale(QLocale(locale));
+    QGuiApplication::setLayoutDirection(direction);
+    const auto leftToRight = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
     ResetSharedSettings();
     // The widest texts of a day: the last beat, a two-digit 12-hour time, a two-digit day and month.
     FakeTimeSource clock({ 2026, 12, 31, 23, 59, 59, 5 });
@@ -115,6 +149,7 @@ void TestLayout::everyTextWholeNothingOverlaps()
     case 1: {
         auto main = std::make_unique<TForm1>(clock, launcher);
         main->Mode21Click(); // the dial and its marks too
+        BellOn = true; // and the red dot
         main->Timer1Timer();
         window = std::move(main);
         break;
