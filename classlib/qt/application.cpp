@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -134,6 +135,20 @@ private:
     }
 
     bool m_localePending = false;
+};
+
+// The application's style with a stop sign drawn at any size. The base is a style of the same kind, owned.
+class ErrorBoxStyle final : public QProxyStyle
+{
+public:
+    ErrorBoxStyle() : QProxyStyle(QApplication::style()->name())
+    {
+    }
+
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override
+    {
+        return icon == SP_MessageBoxCritical ? StopSignGlyph() : QProxyStyle::standardIcon(icon, option, widget);
+    }
 };
 
 // True when every platform Qt may choose draws on a display server and none is named. Qt would then abort
@@ -328,6 +343,11 @@ void ShowErrorBox(const std::string& caption, const std::string& message)
     // nested event loop keeps delivering timer events, so the clock keeps ticking behind it.
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(shown),
                     QMessageBox::Ok);
+    // The box asks its style for the stop icon at the display's scale; the styles' own is a small bitmap,
+    // blurred at 200 %. Set again, the icon is taken from the new style.
+    ErrorBoxStyle style;
+    box.setStyle(&style);
+    box.setIcon(QMessageBox::Critical);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);

@@ -17,20 +17,25 @@ QRectF toQt(const TRectF& rect)
     return { rect.Left, rect.Top, rect.Width, rect.Height };
 }
 
-class CheckMarkEngine final : public QIconEngine
+// An icon drawn in code at whatever size and pixel ratio it is asked for, so it is sharp at every scale.
+class DrawnIconEngine final : public QIconEngine
 {
 public:
+    using Draw = void (*)(QPainter& painter, const QSize& size, QIcon::Mode mode);
+
+    DrawnIconEngine(Draw draw, const QString& key) : m_draw(draw), m_key(key)
+    {
+    }
+
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State /*state*/) override
     {
         painter->save();
         painter->translate(rect.topLeft());
-        const QPalette palette;
-        QtCanvas canvas(*painter, { rect.width(), rect.height() }, palette);
-        DrawCheckMark(canvas, { 0, 0, double(rect.width()), double(rect.height()) }, mode != QIcon::Disabled);
+        m_draw(*painter, rect.size(), mode);
         painter->restore();
     }
 
-    // The base class paints onto an uninitialised pixmap; the tick needs a transparent ground.
+    // The base class paints onto an uninitialised pixmap; a drawn icon needs a transparent ground.
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
         QPixmap result(size);
@@ -42,20 +47,51 @@ public:
 
     QIconEngine* clone() const override
     {
-        return new CheckMarkEngine;
+        return new DrawnIconEngine(m_draw, m_key);
     }
 
     QString key() const override
     {
-        return QStringLiteral("TavrinCheckMark");
+        return m_key;
     }
+
+private:
+    Draw m_draw;
+    QString m_key;
 };
+
+void drawCheckMark(QPainter& painter, const QSize& size, QIcon::Mode mode)
+{
+    const QPalette palette;
+    QtCanvas canvas(painter, { size.width(), size.height() }, palette);
+    DrawCheckMark(canvas, { 0, 0, double(size.width()), double(size.height()) }, mode != QIcon::Disabled);
+}
+
+// The error box's stop sign: a red disc with a white cross, on a 32 x 32 grid.
+void drawStopSign(QPainter& painter, const QSize& size, QIcon::Mode /*mode*/)
+{
+    const qreal side = qMin(size.width(), size.height());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate((size.width() - side) / 2, (size.height() - side) / 2);
+    painter.scale(side / 32, side / 32);
+    painter.setPen(QPen(QColor(0x9e, 0x10, 0x10), 1.5));
+    painter.setBrush(QColor(0xdc, 0x24, 0x24));
+    painter.drawEllipse(QPointF(16, 16), 15, 15);
+    painter.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(10.5, 10.5), QPointF(21.5, 21.5));
+    painter.drawLine(QPointF(21.5, 10.5), QPointF(10.5, 21.5));
+}
 
 } // namespace
 
 QIcon CheckMarkGlyph()
 {
-    return QIcon(new CheckMarkEngine);
+    return QIcon(new DrawnIconEngine(drawCheckMark, QStringLiteral("TavrinCheckMark")));
+}
+
+QIcon StopSignGlyph()
+{
+    return QIcon(new DrawnIconEngine(drawStopSign, QStringLiteral("TavrinStopSign")));
 }
 
 QIcon GlobeIcon()

@@ -11,6 +11,8 @@ class QPainter;
 
 // The green tick of OK buttons as an icon drawn at whatever size and pixel ratio is asked for.
 QIcon CheckMarkGlyph();
+// The stop sign of the error box, drawn alike.
+QIcon StopSignGlyph();
 // The globe of the window and task bar, from PNGs rendered at 16..256 pixels.
 QIcon GlobeIcon();
 

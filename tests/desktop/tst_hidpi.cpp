@@ -2,6 +2,7 @@
 // The main window and the icons at 200 %: run with QT_SCALE_FACTOR=2.
 #include "unit1.h"
 
+#include "backend.h"
 #include "fakeexecplatform.h"
 #include "faketimesource.h"
 #include "qticons.h"
@@ -10,7 +11,11 @@
 #include "tapplication.h"
 #include "tgauge.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QStyle>
 #include <QTest>
+#include <QTimer>
 
 class TestHiDpi : public QObject
 {
@@ -20,6 +25,7 @@ private slots:
     void initTestCase();
     void analogWindowIsDrawnAtTwice();
     void iconsHaveTwiceThePixels();
+    void errorBoxStopSignHasTwiceThePixels();
 
 private:
     TApplication m_application;
@@ -93,6 +99,38 @@ void TestHiDpi::iconsHaveTwiceThePixels()
     const QPixmap tick = CheckMarkGlyph().pixmap(QSize(14, 14), 2.0);
     QCOMPARE(tick.size(), QSize(28, 28));
     QCOMPARE(tick.devicePixelRatio(), 2.0);
+}
+
+void TestHiDpi::errorBoxStopSignHasTwiceThePixels()
+{
+    QPixmap icon;
+    int iconSize = 0;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        icon = box->iconPixmap();
+        iconSize = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+        box->accept();
+    });
+    Backend::ShowErrorBox("Tavrin", "'abc' ist kein g\xc3\xbcltiger Integerwert.");
+
+    QVERIFY(iconSize > 0);
+    QCOMPARE(icon.devicePixelRatio(), 2.0);
+    QCOMPARE(icon.size(), QSize(iconSize, iconSize) * 2);
+    // Drawn at the device size, not a smaller picture blown up, in which every aligned 2 x 2 block of
+    // pixels is one colour.
+    const QImage pixels = icon.toImage();
+    int detailedBlocks = 0;
+    for (int y = 0; y + 1 < pixels.height(); y += 2) {
+        for (int x = 0; x + 1 < pixels.width(); x += 2) {
+            const QRgb corner = pixels.pixel(x, y);
+            if (pixels.pixel(x + 1, y) != corner || pixels.pixel(x, y + 1) != corner
+                || pixels.pixel(x + 1, y + 1) != corner) {
+                ++detailedBlocks;
+            }
+        }
+    }
+    QVERIFY2(detailedBlocks > iconSize, qPrintable(QString::number(detailedBlocks)));
 }
 
 QTEST_MAIN(TestHiDpi)
