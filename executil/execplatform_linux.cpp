@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Desktop Linux backend: presents itself as the Windows 95 family so the extended shell launch runs, and
-// opens files with the desktop's opener. There is no registry and no direct process creation here.
+// Desktop Linux backend: presents itself as the Windows 95 family so the extended shell launch runs. That
+// launch starts a program the user may run itself, as the shell starts an .exe, and hands everything else
+// (documents, addresses, directories) to the desktop's opener. There is no registry and no process
+// creation from a command line here.
 #include "execplatform.h"
 
 #include <cerrno>
@@ -13,6 +15,7 @@
 #include <system_error>
 #include <thread>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -101,8 +104,53 @@ using SpawnActions
     = SpawnObject<posix_spawn_file_actions_t, ::posix_spawn_file_actions_init, ::posix_spawn_file_actions_destroy>;
 using SpawnAttributes = SpawnObject<posix_spawnattr_t, ::posix_spawnattr_init, ::posix_spawnattr_destroy>;
 
-// Starts the opener with the file as its one argument, never through a shell. 0 when it does not start.
-pid_t spawnOpener(const std::string& file, const std::string& dir)
+// The path a relative name stands for: it is resolved in the directory the launch runs in, as the opener
+// resolves it. Empty when there is none.
+std::string absolutePath(const std::string& file, const std::string& dir)
+{
+    if (file.empty() || file.front() == '/') {
+        return file;
+    }
+    std::string base = dir;
+    if (base.empty()) {
+        std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
+        if (!current) {
+            return {};
+        }
+        base = current.get();
+    }
+    if (base.back() != '/') {
+        base += '/';
+    }
+    return base + file;
+}
+
+// True for a regular file the user may run that is a program: an executable of the system (ELF) or a
+// script that names its interpreter ("#!"). A text file that merely has its execute bit set is none.
+bool isProgram(const std::string& path)
+{
+    if (path.empty() || path.find('\0') != std::string::npos || ::access(path.c_str(), X_OK) != 0) {
+        return false;
+    }
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info = {};
+    char head[4] = {};
+    ssize_t got = 0;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        while ((got = ::read(fd, head, sizeof head)) < 0 && errno == EINTR) { }
+    }
+    ::close(fd);
+    constexpr char elfMagic[4] = { 0x7f, 'E', 'L', 'F' };
+    return (got >= 2 && head[0] == '#' && head[1] == '!') || (got == 4 && std::memcmp(head, elfMagic, 4) == 0);
+}
+
+// Starts argv[0] with argv, in `dir` (the current directory when empty), never through a shell. With
+// searchPath a bare name is looked up on PATH; without, `path` is the file itself. 0 when it does not start.
+pid_t spawnDetached(const char* path, char* const argv[], const std::string& dir, bool searchPath)
 {
     SpawnActions actions;
     SpawnAttributes attributes;
@@ -116,7 +164,7 @@ pid_t spawnOpener(const std::string& file, const std::string& dir)
     if (::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1) != 0) {
         return 0;
     }
-    // The opener must not inherit a blocked signal mask or an ignored SIGPIPE from this process.
+    // The child must not inherit a blocked signal mask or an ignored SIGPIPE from this process.
     sigset_t noSignals;
     sigemptyset(&noSignals);
     sigset_t defaults;
@@ -128,6 +176,15 @@ pid_t spawnOpener(const std::string& file, const std::string& dir)
         return 0;
     }
 
+    pid_t pid = 0;
+    const int failed = searchPath ? ::posix_spawnp(&pid, path, actions.get(), attributes.get(), argv, environ)
+                                  : ::posix_spawn(&pid, path, actions.get(), attributes.get(), argv, environ);
+    return failed == 0 ? pid : 0;
+}
+
+// The desktop's opener with the file as its one argument.
+pid_t spawnOpener(const std::string& file, const std::string& dir)
+{
     std::string program = "xdg-open";
     std::string argument = file;
     // A relative name such as "-x" would be read as an option.
@@ -135,11 +192,15 @@ pid_t spawnOpener(const std::string& file, const std::string& dir)
         argument.insert(0, "./");
     }
     char* argv[] = { program.data(), argument.data(), nullptr };
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), argv, environ) != 0) {
-        return 0;
-    }
-    return pid;
+    return spawnDetached(program.c_str(), argv, dir, true);
+}
+
+// A program by its absolute path, which is also its name in argv: a script's interpreter gets that path
+// as its first argument, and a relative "-x" there would be read as an option.
+pid_t spawnProgram(std::string path, const std::string& dir)
+{
+    char* argv[] = { path.data(), nullptr };
+    return spawnDetached(path.c_str(), argv, dir, false);
 }
 
 class LinuxExecPlatform final : public ExecPlatform
@@ -174,8 +235,11 @@ public:
         if (request.cbSize != ShellExecuteRequestSize || !equalsIgnoringAsciiCase(request.verb, "open")) {
             return false;
         }
-        // The opener takes one file and nothing else, so parameters and the show state have no place.
-        const pid_t pid = spawnOpener(request.file, mappedDirectory(request.directory));
+        // The opener takes one file and nothing else, so parameters and the show state have no place; the
+        // callers pass none to a program either.
+        const std::string dir = mappedDirectory(request.directory);
+        const std::string program = absolutePath(request.file, dir);
+        const pid_t pid = isProgram(program) ? spawnProgram(program, dir) : spawnOpener(request.file, dir);
         if (pid <= 0) {
             return false;
         }

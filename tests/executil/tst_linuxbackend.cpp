@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The desktop Linux backend, with a recording stand-in for the desktop's opener first on PATH.
+// The desktop Linux backend, with a recording stand-in for the desktop's opener first on PATH and recording
+// programs for it to start itself.
 #include "execplatform.h"
 #include "executil.h"
 #include "recordingopener.h"
@@ -26,6 +27,29 @@ bool noChildLeft()
     return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
 }
 
+// What a launch names, made in a scratch folder.
+enum class Target { ElfProgram, Script, Text, Folder, Nothing };
+
+// Makes `target` at `path` with `mode`.
+bool make(Target target, const QString& path, QFile::Permissions mode)
+{
+    switch (target) {
+    case Target::ElfProgram:
+        return QFile::copy(QStringLiteral(TAVRIN_PROGRAM_RECORDER), path) && QFile::setPermissions(path, mode);
+    case Target::Script:
+        return RecordingOpener::writeScript(QFile::encodeName(path)) && QFile::setPermissions(path, mode);
+    case Target::Text: {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("wake up\n") == 8 && file.setPermissions(mode);
+    }
+    case Target::Folder:
+        return QDir().mkdir(path) && QFile::setPermissions(path, mode);
+    case Target::Nothing:
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 class TestLinuxBackend : public QObject
@@ -40,8 +64,11 @@ private slots:
     void passesNameAsOneArgument();
     void mapsDirectory_data();
     void mapsDirectory();
+    void startsProgramsItself_data();
+    void startsProgramsItself();
     void leavesNoZombie_data();
     void leavesNoZombie();
+    void closesOurDescriptors_data();
     void closesOurDescriptors();
     void failsWithoutOpener();
     void rejectsOtherVerbs();
@@ -150,6 +177,69 @@ void TestLinuxBackend::mapsDirectory()
     QCOMPARE(QFile::decodeName(record.cwd), cwd);
 }
 
+void TestLinuxBackend::startsProgramsItself_data()
+{
+    QTest::addColumn<Target>("target");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("viaLink");
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<bool>("itself");
+
+    const int runnable = int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                             | QFile::ReadOther | QFile::ExeOther);
+    const int readable = int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    // Absolute names come with the bell's directory, "c:\"; relative ones with the scratch folder.
+    QTest::newRow("ELF program") << Target::ElfProgram << runnable << "wake" << false << false << true;
+    QTest::newRow("script") << Target::Script << runnable << "wake.sh" << false << false << true;
+    QTest::newRow("script by a relative name") << Target::Script << runnable << "wake.sh" << false << true << true;
+    // A script started by the name "-x" would have its interpreter read that as an option.
+    QTest::newRow("script named like an option") << Target::Script << runnable << "-x" << false << true << true;
+    QTest::newRow("link to a program") << Target::ElfProgram << runnable << "wake" << true << false << true;
+    QTest::newRow("program the user may not run")
+        << Target::ElfProgram << readable << "wake" << false << false << false;
+    QTest::newRow("text with the execute bit") << Target::Text << runnable << "notes.txt" << false << false << false;
+    QTest::newRow("folder") << Target::Folder << runnable << "music" << false << false << false;
+    QTest::newRow("missing file") << Target::Nothing << runnable << "gone" << false << false << false;
+}
+
+// A program the user may run is started itself, with no argument but its own path, where the opener would
+// have run; everything else goes to the opener as before.
+void TestLinuxBackend::startsProgramsItself()
+{
+    QFETCH(Target, target);
+    QFETCH(int, mode);
+    QFETCH(QString, name);
+    QFETCH(bool, viaLink);
+    QFETCH(bool, relative);
+    QFETCH(bool, itself);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(make(target, folder.filePath(name), QFile::Permissions(mode)));
+    QString launched = name;
+    if (viaLink) {
+        launched = QStringLiteral("link");
+        QVERIFY(QFile::link(folder.filePath(name), folder.filePath(launched)));
+    }
+    const QByteArray path = QFile::encodeName(folder.filePath(launched));
+    const QByteArray fileName = relative ? QFile::encodeName(launched) : path;
+
+    RecordingOpener::Record record;
+    launch(fileName.toStdString(), relative ? QFile::encodeName(folder.path()).toStdString() : "c:\\", record);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QCOMPARE(QFile::decodeName(record.cwd), relative ? folder.path() : QStringLiteral("/"));
+    if (itself) {
+        QCOMPARE(record.program, path);
+        QCOMPARE(record.args, QList<QByteArray>());
+    } else {
+        QVERIFY2(record.program.endsWith("/xdg-open"), record.program.constData());
+        QCOMPARE(record.args, QList<QByteArray> { fileName });
+    }
+}
+
 void TestLinuxBackend::leavesNoZombie_data()
 {
     QTest::addColumn<bool>("closeRightAway");
@@ -169,8 +259,21 @@ void TestLinuxBackend::leavesNoZombie()
     QTRY_VERIFY_WITH_TIMEOUT(noChildLeft(), 10000);
 }
 
+void TestLinuxBackend::closesOurDescriptors_data()
+{
+    QTest::addColumn<bool>("program");
+    QTest::newRow("opener") << false;
+    QTest::newRow("program") << true;
+}
+
 void TestLinuxBackend::closesOurDescriptors()
 {
+    QFETCH(bool, program);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("wake"));
+    QVERIFY(!program || make(Target::ElfProgram, path, QFile::ReadOwner | QFile::ExeOwner));
+
     const int plain = ::open("/dev/null", O_RDONLY);
     QVERIFY(plain >= 0);
     const int fd = ::fcntl(plain, F_DUPFD, 100); // a duplicate does not inherit close-on-exec
@@ -180,10 +283,11 @@ void TestLinuxBackend::closesOurDescriptors()
     QCOMPARE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
 
     RecordingOpener::Record record;
-    launch("a.txt", "", record);
+    launch(program ? QFile::encodeName(path).toStdString() : "a.txt", "", record);
     if (QTest::currentTestFailed()) {
         return;
     }
+    QCOMPARE(record.program.endsWith("/xdg-open"), !program);
     QVERIFY2(record.fds.contains("2"), "the recorder lists its descriptors");
     QVERIFY(!record.fds.contains(QByteArray::number(fd)));
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Every hostile text as the file the desktop Linux backend opens, with a recording opener first on PATH.
+// Every hostile text as the file the desktop Linux backend opens, with a recording opener first on PATH, and
+// as the name of a program it starts itself.
 #include "execplatform.h"
 #include "executil.h"
 #include "hostileinputs.h"
@@ -8,12 +9,22 @@
 #include <QtTest>
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace {
 
 // Where the table's command substitutions would leave their trace if anything ran them.
 const QString PwnedMarker = QStringLiteral("/tmp/tavrin-pwned");
+
+// Whether the text can name a file of its own in a folder: no NUL, no "/", within the usual length limit.
+bool namesAFile(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.size() <= 255
+        && name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
 
 } // namespace
 
@@ -24,8 +35,8 @@ class TestHostileLinuxBackend : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void opensAsOneArgument_data();
-    void opensAsOneArgument();
+    void reachesItsTargetWhole_data();
+    void reachesItsTargetWhole();
 
 private:
     RecordingOpener m_opener;
@@ -42,10 +53,20 @@ void TestHostileLinuxBackend::cleanupTestCase()
     m_opener.restorePath();
 }
 
-void TestHostileLinuxBackend::opensAsOneArgument_data()
+void TestHostileLinuxBackend::reachesItsTargetWhole_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("program");
     QTest::addColumn<QByteArray>("argument");
+    // As a program of that name that the user may run, relative to the launch's directory: started itself,
+    // by its whole path and no argument.
+    for (const HostileInput& input : HostileInputs()) {
+        if (namesAFile(input.bytes)) {
+            QTest::addRow("program/%s", input.name.c_str())
+                << QByteArray::fromStdString(input.bytes) << true << QByteArray();
+        }
+    }
+    // As anything else: one argument to the opener.
     for (const HostileInput& input : HostileInputs()) {
         QByteArray argument = QByteArray::fromStdString(input.bytes);
         // Program arguments are C strings: a name with a NUL arrives cut at its first NUL, and what follows
@@ -58,24 +79,42 @@ void TestHostileLinuxBackend::opensAsOneArgument_data()
         if (argument.startsWith('-')) {
             argument.prepend("./");
         }
-        QTest::newRow(input.name.c_str()) << QByteArray::fromStdString(input.bytes) << argument;
+        QTest::addRow("opener/%s", input.name.c_str()) << QByteArray::fromStdString(input.bytes) << false << argument;
     }
 }
 
-void TestHostileLinuxBackend::opensAsOneArgument()
+void TestHostileLinuxBackend::reachesItsTargetWhole()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, program);
     QFETCH(QByteArray, argument);
     QTemporaryDir out;
     QVERIFY(out.isValid());
     RecordingOpener::recordInto(out.path());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray dir = program ? QFile::encodeName(folder.path()) : QByteArray();
+    const QByteArray path = dir + '/' + bytes;
+    QVERIFY(!program || RecordingOpener::writeScript(path));
+    // The folder cannot remove a name that is no text (invalid UTF-8).
+    const auto removeProgram = qScopeGuard([&] {
+        if (program) {
+            ::unlink(path.constData());
+        }
+    });
 
-    const TExecHandle handle = ExecFile(0, "open", bytes.toStdString(), "", "", 1);
+    const TExecHandle handle = ExecFile(0, "open", bytes.toStdString(), "", dir.toStdString(), 1);
     QVERIFY(handle != 0);
     CloseExecHandle(handle);
 
     QTRY_VERIFY_WITH_TIMEOUT(RecordingOpener::finished(out.path()), 10000);
-    QCOMPARE(RecordingOpener::read(out.path()).args, QList<QByteArray> { argument });
+    const RecordingOpener::Record record = RecordingOpener::read(out.path());
+    if (program) {
+        QCOMPARE(record.program, path);
+        QCOMPARE(record.args, QList<QByteArray>());
+    } else {
+        QCOMPARE(record.args, QList<QByteArray> { argument });
+    }
     QVERIFY(!QFile::exists(PwnedMarker));
 }
 

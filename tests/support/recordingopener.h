@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A stand-in for the desktop's opener, put first on PATH, that records how it was started. Header-only:
-// the support library itself stays free of Qt.
+// A stand-in for the desktop's opener, put first on PATH, that records how it was started; the same script
+// also stands in for a program the launcher starts itself. Header-only: the support library itself stays
+// free of Qt.
 #pragma once
 
 #include <QByteArray>
@@ -8,11 +9,17 @@
 #include <QList>
 #include <QTemporaryDir>
 
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 class RecordingOpener
 {
 public:
     struct Record
     {
+        QByteArray program; // the path it was started by
         QList<QByteArray> args;
         QByteArray cwd;
         QList<QByteArray> fds;
@@ -21,15 +28,24 @@ public:
     // Writes the recorder as `xdg-open` into a folder of its own and puts that folder first on PATH.
     bool install()
     {
-        QFile script(m_bin.filePath(QStringLiteral("xdg-open")));
-        if (!m_bin.isValid() || !script.open(QIODevice::WriteOnly)) {
+        if (!m_bin.isValid() || !writeScript(QFile::encodeName(m_bin.filePath(QStringLiteral("xdg-open"))))) {
             return false;
         }
-        script.write(Script);
-        script.close();
         m_oldPath = qgetenv("PATH");
         putFirstOnPath();
-        return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return true;
+    }
+
+    // Writes the recorder as a new script at `path`, byte for byte whatever the name holds, with `mode`.
+    static bool writeScript(const QByteArray& path, mode_t mode = 0700)
+    {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0) {
+            return false;
+        }
+        const auto length = static_cast<ssize_t>(std::strlen(Script));
+        const bool written = ::write(fd, Script, static_cast<size_t>(length)) == length;
+        return ::close(fd) == 0 && written && ::chmod(path.constData(), mode) == 0;
     }
 
     void putFirstOnPath() const
@@ -56,6 +72,7 @@ public:
     static Record read(const QString& folder)
     {
         Record record;
+        record.program = readAll(folder + QStringLiteral("/arg0"));
         const int argc = readAll(folder + QStringLiteral("/argc")).trimmed().toInt();
         for (int i = 1; i <= argc; ++i) {
             record.args.append(readAll(folder + QStringLiteral("/arg%1").arg(i)));
@@ -74,11 +91,12 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // Each argument to a file of its own, byte for byte (printf '%s' adds nothing), then the count, the
-    // working directory and the descriptors the shell holds, and last the marker. Quoted expansions only:
-    // the recorder must not interpret what it records.
+    // The path it was started by and each argument to a file of its own, byte for byte (printf '%s' adds
+    // nothing), then the count, the working directory and the descriptors the shell holds, and last the
+    // marker. Quoted expansions only: the recorder must not interpret what it records.
     static constexpr const char* Script = R"(#!/bin/sh
 out="$TAVRIN_OPENER_RECORD"
+printf '%s' "$0" > "$out/arg0"
 i=0
 for a in "$@"; do
     i=$((i + 1))
