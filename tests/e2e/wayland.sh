@@ -4,7 +4,7 @@
 #   wayland.sh TAVRIN POINTER CASE
 # POINTER is the virtual-pointer client (empty when it could not be built). Cases:
 #   native    Qt's own Wayland platform: the start with nothing on stderr, the menu at the pointer and its
-#             two columns, each mode's client height, BMT +1 turning 500 into 541, every window floating,
+#             two columns, the menu by the Menu key and Shift+F10, each mode's client height, BMT +1 turning 500 into 541, every window floating,
 #             a dialog chosen again while open, Quit.
 #   xwayland  the same program on X11 through XWayland: floating, the mode heights, a dialog chosen again.
 set -euo pipefail
@@ -71,6 +71,17 @@ modes() {
     floating_at "Tavrin 1.0" 122 77
 }
 
+key_menu() { # key_menu WTYPE_ARGS... -- KEYS...: the clock focused, a key opens its menu, then keys in it
+    local opener=()
+    while [ "$1" != -- ]; do opener+=("$1"); shift; done
+    shift
+    swaymsg "[pid=$app_pid title=\"^Tavrin 1.0\$\"] focus" >/dev/null
+    wait_node "Tavrin 1.0" '.focused'
+    wtype "${opener[@]}"
+    sleep 0.5
+    keys "$@"
+}
+
 label_image() { # label_image FILE: the clock's Internet Time line as the screen shows it
     local x y
     # The compositor draws the pointer into the picture: out of the way first.
@@ -102,6 +113,11 @@ native)
     client_click "Tavrin 1.0" 60 40 3
     sleep 0.5
     client_click "Tavrin 1.0" 80 48
+    floating_at "Tavrin 1.0" 122 77
+    # From the keyboard: the Menu key and Shift+F10 open the same menu.
+    key_menu -k Menu -- Down Down Return
+    floating_at "Tavrin 1.0" 122 181
+    key_menu -M shift -k F10 -m shift -- Down Return
     floating_at "Tavrin 1.0" 122 77
 
     # BMT +1: the dialog floats and takes the keys; OK hands the offset to the clock.
