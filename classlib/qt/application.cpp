@@ -341,11 +341,11 @@ void ShowErrorBox(const std::string& caption, const std::string& message)
     });
     // Application-modal: input to every window of ours is blocked while the box is open, yet the
     // nested event loop keeps delivering timer events, so the clock keeps ticking behind it.
+    // The box asks its style for the stop icon at the display's scale; the styles' own is a small bitmap,
+    // blurred at 200 %. Made first, the style outlives the box; the icon set again is taken from it.
+    ErrorBoxStyle style;
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(shown),
                     QMessageBox::Ok);
-    // The box asks its style for the stop icon at the display's scale; the styles' own is a small bitmap,
-    // blurred at 200 %. Set again, the icon is taken from the new style.
-    ErrorBoxStyle style;
     box.setStyle(&style);
     box.setIcon(QMessageBox::Critical);
     box.setObjectName(QStringLiteral("ErrorBox"));
