@@ -48,16 +48,16 @@ fuzz: fuzz-build
 	  grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+.*DONE)' $(FUZZ_BUILD)/fuzz_$$f.log; \
 	done
 
-# Valgrind over the normal build's core and launcher tests, one test program at a time. Each keeps its output
-# short: -silent is Qt Test's, GTEST_BRIEF GoogleTest's, and each framework leaves the other's alone.
-MEMCHECK_TESTS := tests/portable/core_portable tests/executil/executil_launcher
+# Valgrind over the normal build's standard-C++ suite (the core and the launcher), one test program at a
+# time, each with GoogleTest's short output.
+MEMCHECK_TESTS := tests/portable/core_portable
 memcheck: build reliability-deps
 	@set -e; for t in $(MEMCHECK_TESTS); do \
 	  [ -x $(BUILD)/$$t ] || { echo "no $$t in $(BUILD)"; exit 1; }; \
 	  echo "== memcheck $$t"; \
-	  QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TZ=UTC GTEST_BRIEF=1 \
+	  LC_ALL=C.UTF-8 TZ=UTC GTEST_BRIEF=1 \
 	    valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
-	    --show-leak-kinds=definite $(BUILD)/$$t -silent; \
+	    --show-leak-kinds=definite $(BUILD)/$$t; \
 	done
 
 clean-reliability:
