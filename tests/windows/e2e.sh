@@ -26,7 +26,7 @@ state=$build/e2e
 prefix=$state/prefix
 log=$state/wine.log
 tavrin=$build/$arch/app/tavrin.exe
-opened=$build/$arch/opened.exe
+opened=$build/$arch/cross/opened.exe
 
 export WINEPREFIX=$prefix
 export WINEDEBUG=-all

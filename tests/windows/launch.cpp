@@ -1,30 +1,32 @@
 // SPDX-License-Identifier: MIT
 // The launcher on the real kernel32, shell32 and advapi32, run under Wine. One program built under three
-// names; Wine's per-program version setting makes each see another platform family, and the first
-// argument names the family it must see. Every launch starts recorder.exe (or a copy of it under another
-// extension), whose record shows what the new process really got.
+// names; Wine's per-program version setting makes each see another platform family. Each road's tests
+// first check that the system reports the family that road belongs to, so a program run under the wrong
+// name fails instead of testing another road; CTest picks the road's tests with --gtest_filter. Every
+// launch starts recorder.exe (or a copy of it under another extension), whose record shows what the new
+// process really got.
 //
 // The fixture (wine.sh) lays out C:\tavrin: recorder.exe, its copies recorder.tvg and recorder.tve, work\,
 // out\ and docs\letter.tvd (an empty document for the shell, which wants one that exists; the launcher's
 // own association road never looks at the document), plus the associations under HKLM\SOFTWARE\Classes.
-//
-// Prints "launch: family N: K checks held" only once every check held; CTest passes on that line alone,
-// because a Wine that cannot start a program may still exit 0.
 #include "executil.h"
 #include "registry.h"
+#include "rowname.h"
 
 #define WIN32_LEAN_AND_MEAN 1
 #define NOMINMAX 1
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+using rowprint::operator<<;
 
 const std::string Root = "C:\\tavrin";
 const std::string Recorder = Root + "\\recorder.exe";
@@ -38,34 +40,13 @@ constexpr int ShowCmd = SW_SHOWMINNOACTIVE;
 // Upper bound for a child to start, record and end; a slow first start of a Wine prefix takes seconds.
 constexpr DWORD ChildTimeoutMs = 60000;
 
-int g_checks = 0;
-int g_failures = 0;
-
-void check(bool ok, const std::string& what)
-{
-    ++g_checks;
-    if (!ok) {
-        ++g_failures;
-        std::printf("FAIL: %s\n", what.c_str());
-        std::fflush(stdout);
-    }
-}
-
-void checkEqual(const std::string& actual, const std::string& expected, const std::string& what)
-{
-    check(actual == expected, what + "\n    got      [" + actual + "]\n    expected [" + expected + "]");
-}
-
-void checkEqual(unsigned long long actual, unsigned long long expected, const std::string& what)
-{
-    checkEqual(std::to_string(actual), std::to_string(expected), what);
-}
-
 // Paths on this system compare without regard to case.
-void checkSamePath(const std::string& actual, const std::string& expected, const std::string& what)
+testing::AssertionResult samePath(const std::string& actual, const std::string& expected)
 {
-    check(::lstrcmpiA(actual.c_str(), expected.c_str()) == 0,
-          what + "\n    got      [" + actual + "]\n    expected [" + expected + "]");
+    if (::lstrcmpiA(actual.c_str(), expected.c_str()) == 0) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "got [" << actual << "], expected [" << expected << "]";
 }
 
 std::wstring wide(const std::string& utf8)
@@ -107,7 +88,6 @@ bool makeDocument(const std::string& path)
 {
     const HANDLE file
         = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    check(file != INVALID_HANDLE_VALUE, "made " + path);
     return file != INVALID_HANDLE_VALUE && ::CloseHandle(file);
 }
 
@@ -175,12 +155,12 @@ std::optional<Record> readRecord(const std::string& path)
 }
 
 // For the road that hands back no handle: the record appears once the child has run.
-std::optional<Record> pollRecord(const std::string& path, const std::string& what)
+std::optional<Record> pollRecord(const std::string& path)
 {
     const ULONGLONG deadline = ::GetTickCount64() + ChildTimeoutMs;
     while (::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
         if (::GetTickCount64() > deadline) {
-            check(false, what + ": no child recorded within the time limit");
+            ADD_FAILURE() << "no child recorded within the time limit";
             return std::nullopt;
         }
         ::Sleep(20);
@@ -190,41 +170,61 @@ std::optional<Record> pollRecord(const std::string& path, const std::string& wha
 
 // Waits for the child behind a handle from ExecFile, checks its exit code and that the handle is the
 // recorder's own process, then releases the handle with CloseExecHandle and checks it is gone.
-std::optional<Record> finishChild(TExecHandle handle, DWORD expectedExit, const std::string& path,
-                                  const std::string& what)
+std::optional<Record> finishChild(TExecHandle handle, DWORD expectedExit, const std::string& path)
 {
     const auto process = reinterpret_cast<HANDLE>(handle);
     if (::WaitForSingleObject(process, ChildTimeoutMs) != WAIT_OBJECT_0) {
-        check(false, what + ": child did not end within the time limit");
+        ADD_FAILURE() << "child did not end within the time limit";
         ::TerminateProcess(process, 1);
         CloseExecHandle(handle);
         return std::nullopt;
     }
     DWORD exitCode = 0;
-    check(::GetExitCodeProcess(process, &exitCode) != FALSE, what + ": exit code readable through the handle");
-    checkEqual(exitCode, expectedExit, what + ": exit code");
+    EXPECT_NE(::GetExitCodeProcess(process, &exitCode), FALSE) << "exit code readable through the handle";
+    EXPECT_EQ(exitCode, expectedExit) << "exit code";
     const DWORD pid = ::GetProcessId(process);
 
     CloseExecHandle(handle);
     DWORD flags = 0;
-    check(!::GetHandleInformation(process, &flags) && ::GetLastError() == ERROR_INVALID_HANDLE,
-          what + ": CloseExecHandle closed the process handle");
+    EXPECT_TRUE(!::GetHandleInformation(process, &flags) && ::GetLastError() == ERROR_INVALID_HANDLE)
+        << "CloseExecHandle closed the process handle";
 
     auto record = readRecord(path);
-    check(record.has_value(), what + ": the child wrote its record");
+    EXPECT_TRUE(record.has_value()) << "the child wrote its record";
     if (record) {
-        checkEqual((*record)["pid"], std::to_string(pid), what + ": handle belongs to the started child");
+        EXPECT_EQ((*record)["pid"], std::to_string(pid)) << "handle belongs to the started child";
     }
     return record;
 }
 
 // The show state and directory every launch below asks for.
-void checkStartState(Record& record, const std::string& dir, bool showFlag, const std::string& what)
+void expectStartState(Record& record, const std::string& dir, bool showFlag)
 {
-    checkSamePath(record["cwd"], dir, what + ": working directory");
-    checkEqual(record["show"], std::to_string(ShowCmd), what + ": wShowWindow");
-    checkEqual(record["useshowwindow"], showFlag ? "1" : "0", what + ": STARTF_USESHOWWINDOW");
+    EXPECT_TRUE(samePath(record["cwd"], dir)) << "working directory";
+    EXPECT_EQ(record["show"], std::to_string(ShowCmd)) << "wShowWindow";
+    EXPECT_EQ(record["useshowwindow"], showFlag ? "1" : "0") << "STARTF_USESHOWWINDOW";
 }
+
+// A road's tests run only where the system reports that road's platform family: Wine's version setting
+// for the program's name chooses it.
+template<DWORD Family>
+class OnFamily : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OSVERSIONINFOA version = {};
+        version.dwOSVersionInfoSize = sizeof(version);
+        ASSERT_NE(::GetVersionExA(&version), FALSE);
+        ASSERT_EQ(version.dwPlatformId, Family)
+            << "the system reports version " << version.dwMajorVersion << "." << version.dwMinorVersion
+            << ": this program runs under another name than its road's";
+    }
+};
+
+// --- Family 0: the plain shell launch with every string cut to 255 characters; ExecFile reports 0 always.
+
+using PlainShellRoad = OnFamily<VER_PLATFORM_WIN32s>;
 
 // 300 characters in a repeating alphabet, so where a cut fell is visible.
 std::string longParams()
@@ -236,112 +236,131 @@ std::string longParams()
     return text;
 }
 
-// Family 0: the plain shell launch with every string cut to 255 characters; ExecFile reports 0 always.
-void plainShellRoad()
+TEST_F(PlainShellRoad, CutsEveryStringTo255Characters)
 {
     // A copy of the recorder and a directory whose full paths are exactly 255 characters. The launcher is
     // given longer names that start with them; only when both arrive cut back does anything start.
     const std::string longProgram = Root + "\\" + std::string(255 - Root.size() - 1 - 4, 'r') + ".exe";
     const std::string longDir = Root + "\\" + std::string(255 - Root.size() - 1, 'd');
-    check(::CopyFileA(Recorder.c_str(), longProgram.c_str(), FALSE) != FALSE, "copy of the recorder at " + longProgram);
+    ASSERT_NE(::CopyFileA(Recorder.c_str(), longProgram.c_str(), FALSE), FALSE) << "copy of the recorder";
     ::CreateDirectoryA(longDir.c_str(), nullptr);
     const std::string params = longParams();
 
-    {
-        const std::string what = "plain shell, strings of 300 characters";
-        const std::string path = expectRecord("shell-cut");
-        checkEqual(
-            ExecFile(0, "open", longProgram + std::string(45, 'x'), params, longDir + std::string(45, 'x'), ShowCmd), 0,
-            what + ": ExecFile result");
-        if (auto record = pollRecord(path, what)) {
-            const std::string cmdline = (*record)["cmdline"];
-            check(cmdline.find(longProgram) != std::string::npos && endsWith(cmdline, " " + params.substr(0, 255)),
-                  what + ": program and parameters cut to 255 characters, got [" + cmdline + "]");
-            checkStartState(*record, longDir, true, what);
-        }
+    const std::string path = expectRecord("shell-cut");
+    EXPECT_EQ(ExecFile(0, "open", longProgram + std::string(45, 'x'), params, longDir + std::string(45, 'x'), ShowCmd),
+              0u);
+    if (auto record = pollRecord(path)) {
+        const std::string cmdline = (*record)["cmdline"];
+        EXPECT_TRUE(cmdline.find(longProgram) != std::string::npos && endsWith(cmdline, " " + params.substr(0, 255)))
+            << "program and parameters cut to 255 characters, got [" << cmdline << "]";
+        expectStartState(*record, longDir, true);
     }
-    {
-        const std::string what = "plain shell, empty directory";
-        ::SetCurrentDirectoryA(DocDir.c_str());
-        const std::string path = expectRecord("shell-nodir");
-        checkEqual(ExecFile(0, "open", Recorder, "exit=3", "", ShowCmd), 0, what + ": ExecFile result");
-        if (auto record = pollRecord(path, what)) {
-            checkStartState(*record, currentDirectory(), true, what);
-        }
-    }
-    checkEqual(ExecFile(0, "open", Root + "\\missing.exe", "", WorkDir, ShowCmd), 0, "plain shell, missing program");
-    // A name the code page can't carry is not turned into a look-alike that names another file (a
-    // fullwidth A into the A.tvd beside it): the call is not made. This road's ExecFile reports 0 either
-    // way, so the backend's own answer tells.
-    check(makeDocument(DocDir + "\\A.tvd"), "document A.tvd");
-    check(DefaultExecPlatform().shellExecute(0, "open", (DocDir + "\\\uff21.tvd").c_str(), "", WorkDir.c_str(), ShowCmd)
-              <= 32,
-          "plain shell, fullwidth A: not opened as A.tvd");
-    // What this road returns must be safe to release; a 0 taken for a handle would hit our own handles first.
-    CloseExecHandle(0);
-    check(::GetStdHandle(STD_OUTPUT_HANDLE) != nullptr && std::fflush(stdout) == 0,
-          "CloseExecHandle(0) leaves the standard output usable");
 }
 
+TEST_F(PlainShellRoad, EmptyDirectoryIsTheCurrentOne)
+{
+    ::SetCurrentDirectoryA(DocDir.c_str());
+    const std::string path = expectRecord("shell-nodir");
+    EXPECT_EQ(ExecFile(0, "open", Recorder, "exit=3", "", ShowCmd), 0u);
+    if (auto record = pollRecord(path)) {
+        expectStartState(*record, currentDirectory(), true);
+    }
+}
+
+TEST_F(PlainShellRoad, MissingProgram)
+{
+    EXPECT_EQ(ExecFile(0, "open", Root + "\\missing.exe", "", WorkDir, ShowCmd), 0u);
+}
+
+// A name the code page can't carry is not turned into a look-alike that names another file (a fullwidth A
+// into the A.tvd beside it): the call is not made. This road's ExecFile reports 0 either way, so the
+// backend's own answer tells.
+TEST_F(PlainShellRoad, FullwidthNameOpensNoLookAlike)
+{
+    ASSERT_TRUE(makeDocument(DocDir + "\\A.tvd"));
+    EXPECT_LE(
+        DefaultExecPlatform().shellExecute(0, "open", (DocDir + "\\\uff21.tvd").c_str(), "", WorkDir.c_str(), ShowCmd),
+        32u);
+}
+
+// What this road returns must be safe to release; a 0 taken for a handle would hit our own handles first.
+TEST_F(PlainShellRoad, ReleasingItsResultLeavesOurHandlesAlone)
+{
+    CloseExecHandle(0);
+    EXPECT_NE(::GetStdHandle(STD_OUTPUT_HANDLE), nullptr);
+    EXPECT_EQ(std::fflush(stdout), 0) << "the standard output is still usable";
+}
+
+// --- Family 1: the extended shell launch hands back a process handle the caller owns.
+
+using ExtendedShellRoad = OnFamily<VER_PLATFORM_WIN32_WINDOWS>;
+
 // The shell opens a document with its class's program, in the directory asked for.
-void shellOpensDocument(const std::string& what, const std::string& document, const std::string& dir,
-                        const std::string& expectedDir, const std::string& recordName)
+void expectShellOpensDocument(const std::string& document, const std::string& dir, const std::string& expectedDir,
+                              const std::string& recordName)
 {
     const std::string path = expectRecord(recordName);
     const TExecHandle handle = ExecFile(0, "open", document, "", dir, ShowCmd);
-    check(handle != 0, what + ": a process handle");
-    if (handle == 0) {
-        return;
-    }
-    if (auto record = finishChild(handle, 0, path, what)) {
+    ASSERT_NE(handle, 0u) << "a process handle";
+    if (auto record = finishChild(handle, 0, path)) {
         const std::string cmdline = (*record)["cmdline"];
-        check(cmdline.find("\"" + document + "\"") != std::string::npos,
-              what + ": document handed to the class's program, got [" + cmdline + "]");
-        checkStartState(*record, expectedDir, true, what);
+        EXPECT_NE(cmdline.find("\"" + document + "\""), std::string::npos)
+            << "document handed to the class's program, got [" << cmdline << "]";
+        expectStartState(*record, expectedDir, true);
     }
 }
 
-// Family 1: the extended shell launch hands back a process handle the caller owns.
-void extendedShellRoad()
+TEST_F(ExtendedShellRoad, ProgramWithParametersAndDirectory)
 {
-    {
-        const std::string what = "extended shell, program with parameters and directory";
-        const std::string path = expectRecord("shellex-program");
-        const TExecHandle handle = ExecFile(0, "open", Recorder, "exit=42 one two", WorkDir, ShowCmd);
-        check(handle != 0, what + ": a process handle");
-        if (handle != 0) {
-            if (auto record = finishChild(handle, 42, path, what)) {
-                const std::string cmdline = (*record)["cmdline"];
-                check(cmdline.find(Recorder) != std::string::npos && endsWith(cmdline, " exit=42 one two"),
-                      what + ": program and parameters, got [" + cmdline + "]");
-                checkStartState(*record, WorkDir, true, what);
-            }
-        }
+    const std::string path = expectRecord("shellex-program");
+    const TExecHandle handle = ExecFile(0, "open", Recorder, "exit=42 one two", WorkDir, ShowCmd);
+    ASSERT_NE(handle, 0u) << "a process handle";
+    if (auto record = finishChild(handle, 42, path)) {
+        const std::string cmdline = (*record)["cmdline"];
+        EXPECT_TRUE(cmdline.find(Recorder) != std::string::npos && endsWith(cmdline, " exit=42 one two"))
+            << "program and parameters, got [" << cmdline << "]";
+        expectStartState(*record, WorkDir, true);
     }
-    // The shell's own association lookup, with the current directory for an empty one.
+}
+
+// The shell's own association lookup, with the current directory for an empty one.
+TEST_F(ExtendedShellRoad, Document)
+{
     ::SetCurrentDirectoryA(DocDir.c_str());
-    shellOpensDocument("extended shell, document", Letter + ".tvd", "", currentDirectory(), "shellex-document");
-    // A name the system's code page holds reaches the shell whole; this road has no other.
+    expectShellOpensDocument(Letter + ".tvd", "", currentDirectory(), "shellex-document");
+}
+
+// A name the system's code page holds reaches the shell whole; this road has no other.
+TEST_F(ExtendedShellRoad, DocumentWithUmlauts)
+{
     const std::string umlauts = DocDir + "\\Gr\u00fc\u00dfe.tvd";
-    if (inAnsiCodePage(umlauts)) {
-        const HANDLE file = ::CreateFileW(wide(umlauts).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
-        check(file != INVALID_HANDLE_VALUE, "made " + umlauts);
-        ::CloseHandle(file);
-        shellOpensDocument("extended shell, document with umlauts", umlauts, WorkDir, WorkDir, "shellex-umlauts");
-    } else {
-        std::printf("skipped: document with umlauts (code page %u lacks them)\n", ::GetACP());
+    if (!inAnsiCodePage(umlauts)) {
+        GTEST_SKIP() << "code page " << ::GetACP() << " lacks umlauts";
     }
-    checkEqual(ExecFile(0, "open", Root + "\\missing.exe", "", WorkDir, ShowCmd), 0, "extended shell, missing program");
-    // Not a look-alike of another name: a fullwidth A stays no A, so A.tvd beside it is not opened.
-    check(makeDocument(DocDir + "\\A.tvd"), "document A.tvd");
+    ASSERT_TRUE(makeDocument(umlauts));
+    expectShellOpensDocument(umlauts, WorkDir, WorkDir, "shellex-umlauts");
+}
+
+TEST_F(ExtendedShellRoad, MissingProgram)
+{
+    EXPECT_EQ(ExecFile(0, "open", Root + "\\missing.exe", "", WorkDir, ShowCmd), 0u);
+}
+
+// Not a look-alike of another name: a fullwidth A stays no A, so A.tvd beside it is not opened.
+TEST_F(ExtendedShellRoad, FullwidthNameOpensNoLookAlike)
+{
+    ASSERT_TRUE(makeDocument(DocDir + "\\A.tvd"));
     const TExecHandle lookAlike = ExecFile(0, "open", DocDir + "\\\uff21.tvd", "", WorkDir, ShowCmd);
-    checkEqual(lookAlike, 0, "extended shell, fullwidth A: not opened as A.tvd");
+    EXPECT_EQ(lookAlike, 0u);
     if (lookAlike != 0) {
         ::WaitForSingleObject(reinterpret_cast<HANDLE>(lookAlike), ChildTimeoutMs);
         CloseExecHandle(lookAlike);
     }
 }
+
+// --- Family 2: the launcher's own association lookup and process creation.
+
+using AssociationRoad = OnFamily<VER_PLATFORM_WIN32_NT>;
 
 // Grants everyone reading (and changing this very grant, so a rerun in the same prefix can set it again)
 // and nothing else. Any open asking for more, even KEY_SET_VALUE, is then refused.
@@ -378,9 +397,9 @@ LONG openResult(const std::string& subKey, REGSAM access)
     return result;
 }
 
-struct StartedCase
+struct StartedRow
 {
-    const char* what;
+    const char* name;
     std::string verb;
     std::string file;
     std::string params;
@@ -388,222 +407,221 @@ struct StartedCase
     DWORD exitCode;
 };
 
-void startAndCheck(const StartedCase& c, const std::string& dir, const std::string& expectedDir, bool showFlag,
-                   const std::string& recordName)
+// Starts a row in `dir` and checks the child got the row's command line and exit code, started in
+// `expectedDir` with the show flag passed on from this process's own startup information, never added.
+void expectStarts(const StartedRow& row, const std::string& dir, const std::string& expectedDir,
+                  const std::string& recordName)
 {
-    const std::string what = std::string("association road, ") + c.what;
     const std::string path = expectRecord(recordName);
     TExecHandle handle = 0;
     try {
-        handle = ExecFile(0, c.verb, c.file, c.params, dir, ShowCmd);
+        handle = ExecFile(0, row.verb, row.file, row.params, dir, ShowCmd);
     } catch (const std::exception& e) {
-        check(false, what + ": raised " + e.what());
-        return;
+        FAIL() << "raised " << e.what();
     }
-    check(handle != 0, what + ": a process handle");
-    if (handle == 0) {
-        return;
-    }
-    if (auto record = finishChild(handle, c.exitCode, path, what)) {
-        checkEqual((*record)["cmdline"], c.commandLine, what + ": command line");
-        checkStartState(*record, expectedDir, showFlag, what);
+    ASSERT_NE(handle, 0u) << "a process handle";
+    if (auto record = finishChild(handle, row.exitCode, path)) {
+        EXPECT_EQ((*record)["cmdline"], row.commandLine) << "command line";
+        expectStartState(*record, expectedDir, ownShowFlag());
     }
 }
 
-// Family 2: the launcher's own association lookup and process creation.
-void associationRoad()
+const StartedRow startedRows[] = {
+    { "%1 replaced", "open", Letter + ".tvd", "exit=21", "\"" + Recorder + "\" \"" + Letter + ".tvd\" exit=21", 21 },
+    { "every %1 replaced, verb picks the key", "print", Letter + ".tvd", "exit=22",
+      Recorder + " print \"" + Letter + ".tvd\" \"" + Letter + ".tvd\" exit=22", 22 },
+    { "no %1: file glued in front", "open", Root + "\\recorder.tvg", "exit=23", Root + "\\recorder.tvg glued exit=23",
+      23 },
+    { "Command without a value: the file alone", "open", Root + "\\recorder.tve", "exit=24",
+      Root + "\\recorder.tve exit=24", 24 },
+    { "expandable command, as Windows keeps its own", "open", Letter + ".tvs", "exit=25",
+      Recorder + " \"" + Letter + ".tvs\" exit=25", 25 },
+    { "expandable command naming the file %L, as media players do", "open", Letter + ".tvm", "exit=33",
+      "\"" + Recorder + "\" /prefetch:6 /Open \"" + Letter + ".tvm\" exit=33", 33 },
+    { ".exe started directly", "open", Recorder, "exit=26", Recorder + " exit=26", 26 },
+    { ".EXE without parameters keeps the blank", "open", "C:\\TAVRIN\\RECORDER.EXE", "", "C:\\TAVRIN\\RECORDER.EXE ",
+      0 },
+};
+
+// Names in any script reach the registry and the new process whole: Chinese, Greek, beyond the first plane,
+// a blank.
+const std::string chineseDocument = Root + "\\\u97f3\\a.tvd";
+const std::string greekDocument
+    = Root + "\\\u039c\u03bf\u03c5\u03c3\u03b9\u03ba\u03ae\\\u03be\u03c5\u03c0\u03bd\u03b7\u03c4\u03ae\u03c1\u03b9.tvd";
+const std::string emojiDocument = Root + "\\\u23f0\\\U0001F514.tvd";
+const std::string blankDocument = Root + "\\wake up\\a b.tvd";
+const std::string media = Root + "\\\u97f3\\\u039c\u03bf\u03c5\u03c3\u03b9\u03ba\u03ae \U0001F514.tvm";
+
+const StartedRow anyScriptRows[] = {
+    { "Chinese document", "open", chineseDocument, "exit=30",
+      "\"" + Recorder + "\" \"" + chineseDocument + "\" exit=30", 30 },
+    { "Greek document", "open", greekDocument, "exit=30", "\"" + Recorder + "\" \"" + greekDocument + "\" exit=30",
+      30 },
+    { "document beyond the first plane", "open", emojiDocument, "exit=30",
+      "\"" + Recorder + "\" \"" + emojiDocument + "\" exit=30", 30 },
+    { "document with blanks", "open", blankDocument, "exit=30",
+      "\"" + Recorder + "\" \"" + blankDocument + "\" exit=30", 30 },
+    { "%L in any script", "open", media, "exit=30", "\"" + Recorder + "\" /prefetch:6 /Open \"" + media + "\" exit=30",
+      30 },
+};
+
+class AssociationStarts : public AssociationRoad, public testing::WithParamInterface<StartedRow>
 {
-    // The show flag is passed on from this process's own startup information, never added.
-    const bool showFlag = ownShowFlag();
+};
 
-    const std::vector<StartedCase> started = {
-        { "\"%1\" replaced", "open", Letter + ".tvd", "exit=21", "\"" + Recorder + "\" \"" + Letter + ".tvd\" exit=21",
-          21 },
-        { "every %1 replaced, verb picks the key", "print", Letter + ".tvd", "exit=22",
-          Recorder + " print \"" + Letter + ".tvd\" \"" + Letter + ".tvd\" exit=22", 22 },
-        { "no %1: file glued in front", "open", Root + "\\recorder.tvg", "exit=23",
-          Root + "\\recorder.tvg glued exit=23", 23 },
-        { "Command without a value: the file alone", "open", Root + "\\recorder.tve", "exit=24",
-          Root + "\\recorder.tve exit=24", 24 },
-        { "expandable command, as Windows keeps its own", "open", Letter + ".tvs", "exit=25",
-          Recorder + " \"" + Letter + ".tvs\" exit=25", 25 },
-        { "expandable command naming the file \"%L\", as media players do", "open", Letter + ".tvm", "exit=33",
-          "\"" + Recorder + "\" /prefetch:6 /Open \"" + Letter + ".tvm\" exit=33", 33 },
-        { ".exe started directly", "open", Recorder, "exit=26", Recorder + " exit=26", 26 },
-        { ".EXE without parameters keeps the blank", "open", "C:\\TAVRIN\\RECORDER.EXE", "",
-          "C:\\TAVRIN\\RECORDER.EXE ", 0 },
-    };
-    for (std::size_t i = 0; i < started.size(); ++i) {
-        startAndCheck(started[i], WorkDir, WorkDir, showFlag, "assoc-" + std::to_string(i));
-    }
+TEST_P(AssociationStarts, TheChildGetsItsCommandLine)
+{
+    expectStarts(GetParam(), WorkDir, WorkDir, "assoc-" + CaseName(GetParam().name));
+}
 
-    // Names in any script reach the registry and the new process whole: Chinese, Greek, beyond the first
-    // plane, a blank; a document, a program in such a folder, a class naming that program, such a folder
-    // to start in.
-    const std::vector<std::string> documents = { Root + "\\\u97f3\\a.tvd",
-                                                 Root
-                                                     + "\\\u039c\u03bf\u03c5\u03c3\u03b9\u03ba\u03ae\\"
-                                                       "\u03be\u03c5\u03c0\u03bd\u03b7\u03c4\u03ae\u03c1\u03b9.tvd",
-                                                 Root + "\\\u23f0\\\U0001F514.tvd", Root + "\\wake up\\a b.tvd" };
-    for (std::size_t i = 0; i < documents.size(); ++i) {
-        startAndCheck({ "document in any script", "open", documents[i], "exit=30",
-                        "\"" + Recorder + "\" \"" + documents[i] + "\" exit=30", 30 },
-                      WorkDir, WorkDir, showFlag, "assoc-script-" + std::to_string(i));
-    }
-    const std::string media = Root + "\\\u97f3\\\u039c\u03bf\u03c5\u03c3\u03b9\u03ba\u03ae \U0001F514.tvm";
-    startAndCheck({ "\"%L\" in any script", "open", media, "exit=30",
-                    "\"" + Recorder + "\" /prefetch:6 /Open \"" + media + "\" exit=30", 30 },
-                  WorkDir, WorkDir, showFlag, "assoc-script-media");
+INSTANTIATE_TEST_SUITE_P(Classes, AssociationStarts, testing::ValuesIn(startedRows), RowName());
+INSTANTIATE_TEST_SUITE_P(AnyScript, AssociationStarts, testing::ValuesIn(anyScriptRows), RowName());
+
+// A program in such a folder, started there, and a class naming that program.
+TEST_F(AssociationRoad, ProgramInAChineseFolder)
+{
     const std::string chineseDir = Root + "\\\u97f3";
     const std::string chineseRecorder = chineseDir + "\\recorder.exe";
     ::CreateDirectoryW(wide(chineseDir).c_str(), nullptr);
-    check(::CopyFileW(wide(Recorder).c_str(), wide(chineseRecorder).c_str(), FALSE) != FALSE,
-          "copy of the recorder at " + chineseRecorder);
-    startAndCheck({ ".exe in a Chinese folder, started there", "open", chineseRecorder, "exit=31",
-                    chineseRecorder + " exit=31", 31 },
-                  chineseDir, chineseDir, showFlag, "assoc-script-exe");
-    check(setDefaultValue("SOFTWARE\\Classes\\.tvw", "Tavrin.Wide")
-              && setDefaultValue("SOFTWARE\\Classes\\Tavrin.Wide\\Shell\\open\\Command",
-                                 "\"" + chineseRecorder + "\" \"%1\""),
-          "class Tavrin.Wide registered");
-    startAndCheck({ "class command naming a program in a Chinese folder", "open", Letter + ".tvw", "exit=32",
-                    "\"" + chineseRecorder + "\" \"" + Letter + ".tvw\" exit=32", 32 },
-                  WorkDir, WorkDir, showFlag, "assoc-script-class");
+    ASSERT_NE(::CopyFileW(wide(Recorder).c_str(), wide(chineseRecorder).c_str(), FALSE), FALSE)
+        << "copy of the recorder at " << chineseRecorder;
+    {
+        SCOPED_TRACE(".exe in a Chinese folder, started there");
+        expectStarts({ "", "open", chineseRecorder, "exit=31", chineseRecorder + " exit=31", 31 }, chineseDir,
+                     chineseDir, "assoc-script-exe");
+    }
+    ASSERT_TRUE(setDefaultValue("SOFTWARE\\Classes\\.tvw", "Tavrin.Wide")
+                && setDefaultValue("SOFTWARE\\Classes\\Tavrin.Wide\\Shell\\open\\Command",
+                                   "\"" + chineseRecorder + "\" \"%1\""))
+        << "class Tavrin.Wide registered";
+    SCOPED_TRACE("class command naming a program in a Chinese folder");
+    expectStarts(
+        { "", "open", Letter + ".tvw", "exit=32", "\"" + chineseRecorder + "\" \"" + Letter + ".tvw\" exit=32", 32 },
+        WorkDir, WorkDir, "assoc-script-class");
+}
 
+TEST_F(AssociationRoad, EmptyDirectoryIsTheCurrentOne)
+{
     ::SetCurrentDirectoryA(DocDir.c_str());
-    startAndCheck({ "empty directory", "open", Recorder, "exit=27", Recorder + " exit=27", 27 }, "", currentDirectory(),
-                  showFlag, "assoc-nodir");
-    // The current directory is measured in the system's characters: 130 of them, 370 bytes in UTF-8.
+    expectStarts({ "", "open", Recorder, "exit=27", Recorder + " exit=27", 27 }, "", currentDirectory(), "assoc-nodir");
+}
+
+// The current directory is measured in the system's characters: 130 of them, 370 bytes in UTF-8.
+TEST_F(AssociationRoad, EmptyDirectoryWithALongChineseName)
+{
     std::string longName;
     for (int i = 0; i < 120; ++i) {
         longName += "\u97f3";
     }
     const std::string longDir = Root + "\\" + longName;
-    check(::CreateDirectoryW(wide(longDir).c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS,
-          "made a folder of 120 Chinese characters");
-    check(::SetCurrentDirectoryW(wide(longDir).c_str()) != FALSE, "in the folder of 120 Chinese characters");
-    startAndCheck({ "empty directory, a long name in Chinese", "open", Recorder, "exit=27", Recorder + " exit=27", 27 },
-                  "", longDir, showFlag, "assoc-nodir-long");
+    ASSERT_TRUE(::CreateDirectoryW(wide(longDir).c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS)
+        << "made a folder of 120 Chinese characters";
+    ASSERT_NE(::SetCurrentDirectoryW(wide(longDir).c_str()), FALSE) << "in the folder of 120 Chinese characters";
+    expectStarts({ "", "open", Recorder, "exit=27", Recorder + " exit=27", 27 }, "", longDir, "assoc-nodir-long");
     ::SetCurrentDirectoryA(DocDir.c_str());
+}
 
-    // Opened for reading only: the three keys the lookup opens refuse every open that asks for more.
-    const std::vector<std::string> locked
-        = { "SOFTWARE\\Classes\\.tvl", "SOFTWARE\\Classes\\Tavrin.Locked\\Shell\\open",
-            "SOFTWARE\\Classes\\Tavrin.Locked\\Shell\\open\\Command" };
-    for (const auto& key : locked) {
-        check(lockReadOnly(key), "read-only lock set on " + key);
-        checkEqual(openResult(key, KEY_SET_VALUE), ERROR_ACCESS_DENIED, "lock refuses KEY_SET_VALUE on " + key);
-        checkEqual(openResult(key, KEY_READ), ERROR_SUCCESS, "lock allows KEY_READ on " + key);
+// Opened for reading only: the three keys the lookup opens refuse every open that asks for more.
+TEST_F(AssociationRoad, KeysReadableOnly)
+{
+    for (const std::string key : { "SOFTWARE\\Classes\\.tvl", "SOFTWARE\\Classes\\Tavrin.Locked\\Shell\\open",
+                                   "SOFTWARE\\Classes\\Tavrin.Locked\\Shell\\open\\Command" }) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(lockReadOnly(key)) << "read-only lock set";
+        ASSERT_EQ(openResult(key, KEY_SET_VALUE), ERROR_ACCESS_DENIED) << "the lock refuses KEY_SET_VALUE";
+        ASSERT_EQ(openResult(key, KEY_READ), ERROR_SUCCESS) << "the lock allows KEY_READ";
     }
-    startAndCheck({ "keys readable only", "open", Letter + ".tvl", "exit=28",
-                    "\"" + Recorder + "\" \"" + Letter + ".tvl\" exit=28", 28 },
-                  WorkDir, WorkDir, showFlag, "assoc-locked");
+    expectStarts({ "", "open", Letter + ".tvl", "exit=28", "\"" + Recorder + "\" \"" + Letter + ".tvl\" exit=28", 28 },
+                 WorkDir, WorkDir, "assoc-locked");
+}
 
-    // Where the lookup starts nothing, the shell's own open does, as it does for a user's double click:
-    // a web or mail address (its "extension" is a server name's ending; the schemes' handlers are
-    // registered to the recorder), an extension whose class name is expandable, a program that doesn't
-    // start. Each opens once, the name whole. (A class only the user has, under HKEY_CURRENT_USER, goes the
-    // same way; Wine's shell does not see such classes, so it can't be shown here.)
+// Where the lookup starts nothing, the shell's own open does, as it does for a user's double click: a web
+// or mail address (its "extension" is a server name's ending; the schemes' handlers are registered to the
+// recorder), an extension whose class name is expandable, a program that doesn't start. Each opens once,
+// the name whole. (A class only the user has, under HKEY_CURRENT_USER, goes the same way; Wine's shell does
+// not see such classes, so it can't be shown here.)
+struct ShellRow
+{
+    const char* name;
+    std::string file;
+};
+
+const ShellRow viaShellRows[] = {
+    { "https address", "https://beat.example" },
+    { "mail address", "mailto:tavrin@example.org" },
+    { "web address ending .com", "http://www.example.com" },
+    { "extension value of type REG_EXPAND_SZ", Letter + ".tvx" },
+    { "extension value of type REG_EXPAND_SZ, name in any script", DocDir + "\\\u97f3 \u23f0.tvx" },
+};
+
+class AssociationByTheShell : public AssociationRoad, public testing::WithParamInterface<ShellRow>
+{
+};
+
+TEST_P(AssociationByTheShell, OpensTheNameWhole)
+{
+    const ShellRow& row = GetParam();
     for (const char* document : { "letter.tvx", "\u97f3 \u23f0.tvx" }) {
-        check(makeDocument(DocDir + "\\" + document), std::string("document ") + document);
+        ASSERT_TRUE(makeDocument(DocDir + "\\" + document)) << "document " << document;
     }
-    struct ShellCase
-    {
-        const char* what;
-        std::string file;
-    };
-    const std::vector<ShellCase> viaShell = {
-        { "https address", "https://beat.example" },
-        { "mail address", "mailto:tavrin@example.org" },
-        { "web address ending .com", "http://www.example.com" },
-        { "extension value of type REG_EXPAND_SZ", Letter + ".tvx" },
-        { "extension value of type REG_EXPAND_SZ, name in any script", DocDir + "\\\u97f3 \u23f0.tvx" },
-    };
-    for (std::size_t i = 0; i < viaShell.size(); ++i) {
-        const std::string what = std::string("association road, by the shell: ") + viaShell[i].what;
-        const std::string path = expectRecord("assoc-shell-" + std::to_string(i));
-        const TExecHandle handle = ExecFile(0, "open", viaShell[i].file, "", WorkDir, ShowCmd);
-        check(handle != 0, what + ": a process handle");
-        if (handle == 0) {
-            continue;
-        }
-        if (auto record = finishChild(handle, 0, path, what)) {
-            const std::string cmdline = (*record)["cmdline"];
-            check(cmdline.find("\"" + viaShell[i].file + "\"") != std::string::npos,
-                  what + ": the name whole, got [" + cmdline + "]");
-            checkStartState(*record, WorkDir, true, what);
-        }
+    const std::string path = expectRecord("assoc-shell-" + CaseName(row.name));
+    const TExecHandle handle = ExecFile(0, "open", row.file, "", WorkDir, ShowCmd);
+    ASSERT_NE(handle, 0u) << "a process handle";
+    if (auto record = finishChild(handle, 0, path)) {
+        const std::string cmdline = (*record)["cmdline"];
+        EXPECT_NE(cmdline.find("\"" + row.file + "\""), std::string::npos) << "the name whole, got [" << cmdline << "]";
+        expectStartState(*record, WorkDir, true);
     }
+}
 
-    struct NothingCase
-    {
-        const char* what;
-        std::string verb;
-        std::string file;
-    };
-    const std::vector<NothingCase> nothing = {
-        { "class without a Command key", "open", Letter + ".tvn" },
-        { "verb the class lacks", "edit", Letter + ".tvd" },
-        { "unknown extension", "open", Letter + ".tvu" },
-        { "no file name at all", "open", "" },
-        { "Command without a value, document no program", "open", Letter + ".tve" },
-    };
-    for (const auto& c : nothing) {
-        const std::string what = std::string("association road, ") + c.what;
-        try {
-            const TExecHandle handle = ExecFile(0, c.verb, c.file, "exit=29", WorkDir, ShowCmd);
-            checkEqual(handle, 0, what + ": ExecFile result");
-            if (handle != 0) {
-                ::WaitForSingleObject(reinterpret_cast<HANDLE>(handle), ChildTimeoutMs);
-                CloseExecHandle(handle);
-            }
-        } catch (const std::exception& e) {
-            check(false, what + ": raised " + e.what());
-        }
-    }
+INSTANTIATE_TEST_SUITE_P(Shell, AssociationByTheShell, testing::ValuesIn(viaShellRows), RowName());
 
-    const std::string what = "association road, binary Command value";
+struct NothingRow
+{
+    const char* name;
+    std::string verb;
+    std::string file;
+};
+
+const NothingRow nothingRows[] = {
+    { "class without a Command key", "open", Letter + ".tvn" },
+    { "verb the class lacks", "edit", Letter + ".tvd" },
+    { "unknown extension", "open", Letter + ".tvu" },
+    { "no file name at all", "open", "" },
+    { "Command without a value, document no program", "open", Letter + ".tve" },
+};
+
+class AssociationStartsNothing : public AssociationRoad, public testing::WithParamInterface<NothingRow>
+{
+};
+
+TEST_P(AssociationStartsNothing, ReturnsNoHandle)
+{
+    const NothingRow& row = GetParam();
+    try {
+        const TExecHandle handle = ExecFile(0, row.verb, row.file, "exit=29", WorkDir, ShowCmd);
+        EXPECT_EQ(handle, 0u);
+        if (handle != 0) {
+            ::WaitForSingleObject(reinterpret_cast<HANDLE>(handle), ChildTimeoutMs);
+            CloseExecHandle(handle);
+        }
+    } catch (const std::exception& e) {
+        FAIL() << "raised " << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Nothing, AssociationStartsNothing, testing::ValuesIn(nothingRows), RowName());
+
+TEST_F(AssociationRoad, BinaryCommandValueRaises)
+{
     try {
         const TExecHandle handle = ExecFile(0, "open", Letter + ".tvb", "", WorkDir, ShowCmd);
-        check(false, what + ": returned " + std::to_string(handle) + " instead of raising");
+        FAIL() << "returned " << handle << " instead of raising";
     } catch (const ERegistryException& e) {
-        checkEqual(e.Message, "Ungültiger Datentyp für ''", what + ": message");
+        EXPECT_EQ(e.Message, "Ungültiger Datentyp für ''");
     } catch (const std::exception& e) {
-        check(false, what + ": raised another type: " + e.what());
+        FAIL() << "raised another type: " << e.what();
     }
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    const long family = argc > 1 ? std::strtol(argv[1], nullptr, 10) : -1;
-    OSVERSIONINFOA version = {};
-    version.dwOSVersionInfoSize = sizeof(version);
-    if (!::GetVersionExA(&version) || static_cast<long>(version.dwPlatformId) != family) {
-        std::printf("FAIL: expected platform family %ld, the system reports %lu (version %lu.%lu)\n", family,
-                    version.dwPlatformId, version.dwMajorVersion, version.dwMinorVersion);
-        return 1;
-    }
-    std::printf("platform family %lu, version %lu.%lu \"%s\"\n", version.dwPlatformId, version.dwMajorVersion,
-                version.dwMinorVersion, version.szCSDVersion);
-
-    switch (family) {
-    case VER_PLATFORM_WIN32s:
-        plainShellRoad();
-        break;
-    case VER_PLATFORM_WIN32_WINDOWS:
-        extendedShellRoad();
-        break;
-    default:
-        associationRoad();
-        break;
-    }
-
-    if (g_failures != 0) {
-        std::printf("launch: family %ld: %d of %d checks failed\n", family, g_failures, g_checks);
-        return 1;
-    }
-    std::printf("launch: family %ld: %d checks held\n", family, g_checks);
-    return 0;
-}

@@ -247,11 +247,11 @@ setup)
         # Everything the programs use lives below C:\tavrin.
         tavrin=$prefix/drive_c/tavrin
         mkdir -p "$tavrin/work" "$tavrin/out" "$tavrin/docs"
-        cp "$build/$arch/recorder.exe" "$tavrin/recorder.exe"
+        cp "$build/$arch/cross/recorder.exe" "$tavrin/recorder.exe"
         # The same program under document extensions: started only through a command line that has the
         # file glued in front.
-        cp "$build/$arch/recorder.exe" "$tavrin/recorder.tvg"
-        cp "$build/$arch/recorder.exe" "$tavrin/recorder.tve"
+        cp "$build/$arch/cross/recorder.exe" "$tavrin/recorder.tvg"
+        cp "$build/$arch/cross/recorder.exe" "$tavrin/recorder.tve"
         : >"$tavrin/docs/letter.tvd" # the shell wants a document that exists
 
         registry >"$tavrin/launch.reg"
