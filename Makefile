@@ -8,7 +8,7 @@ PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liber
             xvfb xauth x11-utils xdotool faketime openbox desktop-file-utils appstream \
             pkg-config libxcb1-dev libxcb-damage0-dev \
             sway xwayland x11-xserver-utils qt6-wayland wtype grim jq libwayland-dev \
-            g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
+            g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 googletest
 # sway refuses to run as root: as root, the Wayland end-to-end tests run it as this unprivileged user,
 # made for the tests only (`make run` never makes it).
 TEST_USER := tavrin-test

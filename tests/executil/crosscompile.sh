@@ -1,50 +1,51 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Builds the launcher's portable code and its Win32 backend with both Windows cross compilers, then
-# links them (with the runtime's exceptions from core) into a DLL so every platform call must resolve.
-# Any diagnostic fails. Exit 77 (skipped) when a compiler is absent and nothing else failed.
-# Usage: crosscompile.sh <source root> <scratch dir>
+# Builds the launcher (its portable part and its Win32 backend, with the core below it) for both Windows
+# targets through the project's own CMake files and MinGW toolchain files, warnings as errors, then links
+# the whole launcher into a DLL so every platform call must resolve. Both targets build at once, each in a
+# tree of its own that is kept, so a second run compiles only what changed. Exit 77 (skipped) when a
+# compiler is absent and nothing else failed.
+# Usage: crosscompile.sh <source root> <scratch dir> <cmake>
 set -u
 root=$1
 scratch=$2
-sources="executil/executil.cpp executil/registry.cpp executil/execplatform_win32.cpp core/sysutils.cpp core/unicode.cpp"
-flags="-std=c++20 -Wall -Wextra -Werror -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wundef -Wformat=2"
-failed=0
-missing=""
+cmake=$3
 
-for compiler in i686-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-posix; do
-    if ! command -v "$compiler" >/dev/null 2>&1; then
-        missing="$missing $compiler"
+build() { # build ARCH: configures and builds its tree, links the DLL; the log goes to <tree>.log
+    tree=$scratch/$1
+    "$cmake" -S "$root" -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$1.cmake" -DTAVRIN_BUILD_TESTS=OFF \
+        -DTAVRIN_BUILD_BENCH=OFF -DTAVRIN_WERROR=ON >"$tree.log" 2>&1 || return 1
+    "$cmake" --build "$tree" --target tavrin_executil >>"$tree.log" 2>&1 || return 1
+    # A link that only warns still fails.
+    log=$("$1-w64-mingw32-g++-win32" -shared -o "$tree/executil.dll" -Wl,--whole-archive \
+        "$tree/executil/libtavrin_executil.a" -Wl,--no-whole-archive "$tree/core/libtavrin_core.a" \
+        -lshell32 -ladvapi32 2>&1)
+    status=$?
+    echo "$log" >>"$tree.log"
+    [ $status -eq 0 ] && [ -z "$log" ]
+}
+
+mkdir -p "$scratch" || exit 1
+started=""
+missing=""
+for arch in i686 x86_64; do
+    if ! command -v "$arch-w64-mingw32-g++-win32" >/dev/null 2>&1; then
+        missing="$missing $arch-w64-mingw32-g++-win32"
         continue
     fi
-    out="$scratch/$compiler"
-    mkdir -p "$out" || exit 1
-    objects=""
-    broken=0
-    for source in $sources; do
-        object="$out/$(basename "$source" .cpp).o"
-        # shellcheck disable=SC2086 # flags are meant to split
-        log=$("$compiler" $flags -I"$root/core" -I"$root/executil" -c "$root/$source" -o "$object" 2>&1)
-        status=$?
-        if [ $status -ne 0 ] || [ -n "$log" ]; then
-            echo "FAIL: $compiler $source"
-            [ -n "$log" ] && echo "$log"
-            broken=1
-        fi
-        objects="$objects $object"
-    done
-    if [ $broken -ne 0 ]; then
-        failed=1
+    build "$arch" &
+    eval "pid_$arch=$!"
+    started="$started $arch"
+done
+
+failed=0
+for arch in $started; do
+    if wait "$(eval echo "\$pid_$arch")"; then
+        echo "ok: $arch"
     else
-        # shellcheck disable=SC2086
-        log=$("$compiler" -shared -o "$out/executil.dll" $objects -lshell32 -ladvapi32 2>&1)
-        if [ $? -ne 0 ] || [ -n "$log" ]; then
-            echo "FAIL: $compiler link"
-            echo "$log"
-            failed=1
-        else
-            echo "ok: $compiler"
-        fi
+        echo "FAIL: $arch"
+        cat "$scratch/$arch.log"
+        failed=1
     fi
 done
 
