@@ -13,21 +13,18 @@ PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liber
 # made for the tests only (`make run` never makes it).
 TEST_USER := tavrin-test
 
+# Root runs apt and the like itself, anyone else through sudo.
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# $(call apt_install,PACKAGES): the one package recipe every entry point uses. It installs what is missing
+# and waits for a package manager that is busy (scripts/apt-install.sh).
+apt_install = @SUDO="$(SUDO)" sh scripts/apt-install.sh $(1)
 
 .PHONY: all deps test-user build run test clean
 
 all: build
 
 deps:
-	@missing=""; for p in $(PACKAGES); do \
-	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get -o DPkg::Lock::Timeout=600 update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $$missing; \
-	fi
+	$(call apt_install,$(PACKAGES))
 
 test-user:
 	@if [ "$$(id -u)" = 0 ] && ! id $(TEST_USER) >/dev/null 2>&1; then \

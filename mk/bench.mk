@@ -11,15 +11,7 @@ BENCH_PACKAGES := x11-apps xvfb xauth x11-utils xdotool valgrind libbenchmark-de
 .PHONY: bench bench-deps
 
 bench-deps: deps
-	@missing=""; for p in $(BENCH_PACKAGES); do \
-	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends \
-	    -o DPkg::Lock::Timeout=300 $$missing; \
-	fi
+	$(call apt_install,$(BENCH_PACKAGES))
 
 # Configured again on purpose: Google Benchmark may have arrived just now, after the cache was made.
 # The Windows part runs the architecture this machine can run (see mk/windows.mk).

@@ -8,6 +8,6 @@ DIST_PACKAGES := zip unzip
 .PHONY: dist
 
 dist: windows
-	$(call windows_install,$(DIST_PACKAGES))
+	$(call apt_install,$(DIST_PACKAGES))
 	scripts/dist-windows.sh $(DIST_VERSION) $(WINDOWS_BUILD)/tavrin-i686/tavrin.exe \
 	    $(WINDOWS_BUILD)/tavrin-x86_64/tavrin.exe $(DIST_DIR)

@@ -8,21 +8,13 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS := internettime strtoint maskengine launcher
 RELIABILITY_JOBS ?= $(shell nproc)
-RELIABILITY_SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # libFuzzer's runtime comes with Clang's compiler-rt package.
 RELIABILITY_PACKAGES := clang libclang-rt-dev valgrind
 
 .PHONY: reliability-deps sanitize fuzz fuzz-build memcheck clean-reliability
 
 reliability-deps: deps
-	@missing=""; for p in $(RELIABILITY_PACKAGES); do \
-	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing"; \
-	  $(RELIABILITY_SUDO) apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $(RELIABILITY_SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
-	fi
+	$(call apt_install,$(RELIABILITY_PACKAGES))
 
 # Sanitizer options for the tests come from cmake/sanitize.cmake, so `ctest` in the tree alone does the same.
 sanitize: deps test-user

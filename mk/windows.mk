@@ -8,7 +8,6 @@
 # The tests target i686 in a 32-bit prefix where this kernel runs 32-bit programs, else x86_64 in a 64-bit
 # prefix (tests/windows/hostarch.sh tells); WINDOWS_ARCH=i686|x86_64 overrides.
 WINDOWS_BUILD ?= build-windows
-WINDOWS_SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Asked once, and only when a recipe needs it.
 WINDOWS_ARCH ?= $(eval WINDOWS_ARCH := $$(shell sh tests/windows/hostarch.sh $(WINDOWS_BUILD)))$(WINDOWS_ARCH)
 # wine32 is i386-only; naming the architecture lets dpkg -s find it once installed, and the fake clock for
@@ -29,23 +28,8 @@ WINDOWS_APP_PACKAGES := cmake make g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64
 
 .PHONY: windows windows-app-deps windows-deps test-windows clean-windows
 
-# Installs what is missing of $(1), checked one by one with dpkg so a second run stays quiet and offline.
-define windows_install
-	@missing=""; for p in $(1); do \
-	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing"; \
-	  case "$$missing" in *:i386*) \
-	    dpkg --print-foreign-architectures | grep -qx i386 || $(WINDOWS_SUDO) dpkg --add-architecture i386 || exit 1;; \
-	  esac; \
-	  $(WINDOWS_SUDO) apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $(WINDOWS_SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
-	fi
-endef
-
 windows-app-deps:
-	$(call windows_install,$(WINDOWS_APP_PACKAGES))
+	$(call apt_install,$(WINDOWS_APP_PACKAGES))
 
 windows: windows-app-deps
 	@for arch in $(WINDOWS_APP_ARCHS); do \
@@ -57,7 +41,7 @@ windows: windows-app-deps
 	done
 
 windows-deps:
-	$(call windows_install,$(WINDOWS_PACKAGES))
+	$(call apt_install,$(WINDOWS_PACKAGES))
 
 test-windows: windows-deps
 	cmake -S tests/windows -B $(WINDOWS_BUILD) -DTAVRIN_SOURCE_DIR=$(CURDIR) -DTAVRIN_WINDOWS_ARCH=$(WINDOWS_ARCH)

@@ -5,6 +5,8 @@
 # paths and runs the project's every test; each comes back as a CTest case of its own in
 # $(WINDOWS32_BUILD), with the machine's logs and screenshots in $(WINDOWS32_BUILD)/machine.
 # The image is made once per recipe (tests/windows/guest/image.sh) and kept in $(WINDOWS32_CACHE).
+# Uses WINDOWS_PACKAGES of mk/windows.mk, which the Makefile includes with every other mk/*.mk (including
+# it here again would define its targets twice); the recipes' apt_install is the Makefile's own.
 WINDOWS32_BUILD ?= build-windows32
 WINDOWS32_CACHE ?= /var/cache/tavrin
 # Measured: Wine's programs start ten to twenty times slower in the machine than natively; every test's
@@ -21,7 +23,7 @@ WINDOWS32_PACKAGES := cmake make g++-mingw-w64-i686-posix g++-mingw-w64-i686-win
 .PHONY: windows32-deps test-windows32 clean-windows32
 
 windows32-deps:
-	$(call windows_install,$(WINDOWS32_PACKAGES))
+	$(call apt_install,$(WINDOWS32_PACKAGES))
 
 # The image (downloads and dpkg) is made while the tests are compiled.
 test-windows32: windows32-deps

@@ -11,8 +11,7 @@ build=${1:-build}
 tavrin=$build/tavrin
 pointer=$build/tests/e2e/tavrin_wlpointer
 [ -x "$tavrin" ] && [ -x "$pointer" ] || { echo "build first: $tavrin and $pointer are missing" >&2; exit 1; }
-dpkg -s imagemagick >/dev/null 2>&1 ||
-    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends imagemagick
+sh scripts/apt-install.sh imagemagick
 
 work=$(mktemp -d)
 app_pid=""

@@ -14,14 +14,7 @@ tavrin=${1:-build-windows/tavrin-x86_64/tavrin.exe}
 [ -f "$tavrin" ] || { echo "$tavrin is missing: run make windows first" >&2; exit 1; }
 tavrin=$(realpath "$tavrin")
 
-need=""
-for p in wine wine64 xvfb xdotool x11-utils faketime imagemagick fonts-liberation2 openbox; do
-    dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
-done
-if [ -n "$need" ]; then
-    # shellcheck disable=SC2086 # one argument per package
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $need
-fi
+sh scripts/apt-install.sh wine wine64 xvfb xdotool x11-utils faketime imagemagick fonts-liberation2 openbox
 
 work=$(mktemp -d)
 # shellcheck source=tests/e2e/xsession.sh

@@ -12,12 +12,7 @@ cd "$(dirname "$0")/.."
 tavrin=${1:-build/tavrin}
 scale=${2:-1}
 
-need=""
-for p in xvfb xdotool x11-utils faketime imagemagick openbox; do dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"; done
-if [ -n "$need" ]; then
-    apt-get -o DPkg::Lock::Timeout=600 update -qq &&
-        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $need
-fi
+sh scripts/apt-install.sh xvfb xdotool x11-utils faketime imagemagick openbox
 
 work=$(mktemp -d)
 # shellcheck source=tests/e2e/xsession.sh
