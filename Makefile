@@ -1,17 +1,9 @@
 # SPDX-License-Identifier: MIT
-# Set-up and build entry points; everything a fresh Debian 12 machine lacks is installed here.
+# Set-up and build entry points; everything a fresh Debian 12 machine lacks is installed here. Each entry
+# point installs and builds only what it needs: `make run` the clock alone, `make test` adds the tests and
+# their tools, every entry point in mk/ adds its own.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-
-# Build and test needs. Checked one by one with dpkg so a second run stays quiet and offline.
-PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2 \
-            xvfb xauth x11-utils xdotool faketime openbox desktop-file-utils appstream \
-            pkg-config libxcb1-dev libxcb-damage0-dev \
-            sway xwayland x11-xserver-utils qt6-wayland wtype grim jq libwayland-dev \
-            g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 googletest
-# sway refuses to run as root: as root, the Wayland end-to-end tests run it as this unprivileged user,
-# made for the tests only (`make run` never makes it).
-TEST_USER := tavrin-test
 
 # Root runs apt and the like itself, anyone else through sudo.
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -19,25 +11,51 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # and waits for a package manager that is busy (scripts/apt-install.sh).
 apt_install = @SUDO="$(SUDO)" sh scripts/apt-install.sh $(1)
 
-.PHONY: all deps test-user build run test clean
+# Building and running the clock: the compiler, Qt, and the font the windows are designed with.
+PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2
+# What the tests add: the X session and its tools for the end-to-end tests, the desktop files' validators,
+# the bench smoke test's X probe (xcb headers), a headless Wayland compositor and its tools, the MinGW
+# compilers for the cross-compile checks, and GoogleTest for the standard-C++ and neutral suites.
+TEST_PACKAGES := xvfb xauth x11-utils xdotool faketime openbox desktop-file-utils appstream \
+                 pkg-config libxcb1-dev libxcb-damage0-dev \
+                 sway xwayland x11-xserver-utils qt6-wayland wtype grim jq libwayland-dev \
+                 g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 googletest
+# sway refuses to run as root: as root, the Wayland end-to-end tests run it as this unprivileged user,
+# made for the tests only (`make run` never makes it).
+TEST_USER := tavrin-test
+
+.PHONY: all deps test-deps test-user app build run test clean
 
 all: build
 
 deps:
 	$(call apt_install,$(PACKAGES))
 
+test-deps:
+	$(call apt_install,$(PACKAGES) $(TEST_PACKAGES))
+
 test-user:
 	@if [ "$$(id -u)" = 0 ] && ! id $(TEST_USER) >/dev/null 2>&1; then \
 	  useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin $(TEST_USER); \
 	fi
 
-$(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_WERROR=ON
+# The clock alone. A tree made here leaves the tests and benchmarks out; one made by `make build` keeps
+# them, and only the program is built from it.
+app: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_WERROR=ON -DTAVRIN_BUILD_TESTS=OFF \
+	        -DTAVRIN_BUILD_BENCH=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target tavrin
 
-build: deps $(BUILD)/CMakeCache.txt
+# Everything, tests and benchmarks included; a tree `make run` made gets them added.
+build: test-deps
+	@grep -qx 'TAVRIN_BUILD_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null && \
+	  grep -qx 'TAVRIN_BUILD_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_WERROR=ON -DTAVRIN_BUILD_TESTS=ON \
+	        -DTAVRIN_BUILD_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: app
 	./$(BUILD)/tavrin
 
 test: build test-user

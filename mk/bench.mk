@@ -10,13 +10,15 @@ BENCH_PACKAGES := x11-apps xvfb xauth x11-utils xdotool valgrind libbenchmark-de
 
 .PHONY: bench bench-deps
 
-bench-deps: deps
-	$(call apt_install,$(BENCH_PACKAGES))
+bench-deps:
+	$(call apt_install,$(PACKAGES) $(BENCH_PACKAGES))
 
-# Configured again on purpose: Google Benchmark may have arrived just now, after the cache was made.
-# The Windows part runs the architecture this machine can run (see mk/windows.mk).
+# Configured again on purpose: Google Benchmark may have arrived just now, after the cache was made. A tree
+# made here leaves the tests out, as `make run` does. The Windows part runs the architecture this machine
+# can run (see mk/windows.mk).
 bench: bench-deps windows-deps windows
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_WERROR=ON -DTAVRIN_BUILD_BENCH=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_WERROR=ON -DTAVRIN_BUILD_BENCH=ON \
+	      $$([ -f $(BUILD)/CMakeCache.txt ] || echo -DTAVRIN_BUILD_TESTS=OFF)
 	cmake --build $(BUILD) -j $(JOBS) --target tavrin_bench_all
 	bench/run-bench.sh --build $(BUILD) --seconds $(BENCH_SECONDS) --starts $(BENCH_STARTS)
 	$(WINDOWS_ARCH)-w64-mingw32-g++-posix -std=c++20 -O2 -municode -mwindows -static -Wall -Wextra -Werror \

@@ -10,9 +10,9 @@ DEB_PACKAGES := dpkg-dev file lintian
 deb-deps:
 	$(call apt_install,$(DEB_PACKAGES))
 
-# One after the other: both may run apt, which allows one at a time.
+# One after the other: both may run apt, which allows one at a time. The package holds the program alone.
 deb: deb-deps
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory app
 	rm -f $(BUILD)/tavrin_*.deb
 	cd $(BUILD) && cpack -G DEB
 	lintian --fail-on error,warning --tag-display-limit 0 $(BUILD)/tavrin_*.deb

@@ -13,11 +13,11 @@ RELIABILITY_PACKAGES := clang libclang-rt-dev valgrind
 
 .PHONY: reliability-deps sanitize fuzz fuzz-build memcheck clean-reliability
 
-reliability-deps: deps
-	$(call apt_install,$(RELIABILITY_PACKAGES))
+reliability-deps:
+	$(call apt_install,cmake make $(RELIABILITY_PACKAGES))
 
 # Sanitizer options for the tests come from cmake/sanitize.cmake, so `ctest` in the tree alone does the same.
-sanitize: deps test-user
+sanitize: test-deps test-user
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_WERROR=ON -DTAVRIN_SANITIZE=ON \
 	      -DTAVRIN_BUILD_BENCH=OFF
 	cmake --build $(SANITIZE_BUILD) -j $(RELIABILITY_JOBS)
