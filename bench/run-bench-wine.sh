@@ -29,25 +29,10 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-case $arch in
-i686) export WINEARCH=win32 loader=/usr/lib/wine/wine ;;
-*) export WINEARCH=win64 loader=/usr/lib/wine/wine64 ;;
-esac
-[ -x "$loader" ] || loader=$(command -v wine || true)
-for tool in Xvfb xdotool "$loader"; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool missing"; exit 77; }
-done
-for program in "$tavrin" "$bare" "$probe"; do
-    [ -n "$program" ] && [ -x "$program" ] || [ -f "$program" ] || { echo "SKIP: $program not built"; exit 77; }
-done
+# shellcheck source=tests/windows/winesession.sh
+. "$(dirname "$0")/../tests/windows/winesession.sh"
 
 work=$(mktemp -d)
-prefix=${prefix:-$work/prefix}
-# Wine takes only an absolute prefix.
-mkdir -p "$prefix"
-prefix=$(cd "$prefix" && pwd)
-export WINEPREFIX=$prefix WINELOADER=$loader WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 xvfb_pid=""
 declare -A pid=() win=()
 cleanup() {
@@ -61,23 +46,27 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+prefix=${prefix:-$work/prefix}
+# Wine takes only an absolute prefix.
+mkdir -p "$prefix"
+prefix=$(cd "$prefix" && pwd)
+wine_session "$arch" "$prefix"
+for tool in Xvfb xdotool "$loader"; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool missing"; exit 77; }
+done
+for program in "$tavrin" "$bare" "$probe"; do
+    [ -n "$program" ] && [ -x "$program" ] || [ -f "$program" ] || { echo "SKIP: $program not built"; exit 77; }
+done
 
-# One prefix, kept between runs when given; the device manager's SDL polling wakes every millisecond
-# unless switched off, which would drown both clocks.
+start_xvfb 1024x768
+
+# One prefix, kept between runs when given, with the session's settings (no polling for game controllers,
+# which would wake every millisecond and drown both clocks); its wineserver stays up between the programs.
 if [ ! -f "$prefix/system.reg" ]; then
-    mkdir -p "$prefix"
-    "$loader" wineboot -i >/dev/null 2>&1
-    "$loader" reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v 'Enable SDL' /t REG_DWORD /d 0 /f \
-        >/dev/null 2>&1
-    # wineboot leaves its server up for a few seconds; a second one for the same prefix is refused, so
-    # the persistent one below starts only once that has gone.
-    wineserver -w
+    boot_prefix >/dev/null 2>&1
+else
+    wineserver -p60
 fi
-wineserver -p >/dev/null 2>&1 || { echo "FAIL: no persistent wineserver for $prefix" >&2; exit 1; }
 "$loader" cmd /c exit >/dev/null 2>&1 # the shared services are up before anything is measured
 
 cp "$tavrin" "$work/tavrin.exe"
@@ -159,6 +148,7 @@ cpu_tavrin=$((${cpu1[tavrin]} - ${cpu0[tavrin]}))
 cpu_bare=$((${cpu1[bare]} - ${cpu0[bare]}))
 cpu_ratio=$(ratio "$cpu_tavrin" "$cpu_bare")
 rss_ratio=$(ratio "${rss[tavrin]}" "${rss[bare]}")
+
 verdict() { # verdict VALUE LIMIT
     awk -v v="$1" -v l="$2" 'BEGIN { print (v != "" && v + 0 <= l) ? "met" : "missed" }'
 }

@@ -52,6 +52,9 @@ xclock=${XCLOCK-xclock}
 have_xclock=0
 [ -n "$xclock" ] && command -v "$xclock" >/dev/null && have_xclock=1
 
+# shellcheck source=tests/e2e/xsession.sh
+. "$(dirname "$0")/../tests/e2e/xsession.sh"
+
 work=$(mktemp -d)
 xvfb_pid=""
 launch_ms=""
@@ -68,19 +71,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 # --- arithmetic and formatting (bash has integers only) ---
-
-calc() { # calc FORMAT EXPR... -> printf'd result of an awk expression, n/a if any operand is n/a
-    local format=$1
-    shift
-    case " $* " in *n/a*) echo n/a; return ;; esac
-    awk "BEGIN { printf \"$format\", $* }"
-}
 
 ratio() { # ratio A B -> A/B with two decimals, n/a when either is missing or B is 0
     case "$1 $2" in *n/a*) echo n/a; return ;; esac
@@ -91,18 +82,16 @@ median() { # median NUMBER... -> the middle value (lower middle for an even coun
     printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "n/a" }'
 }
 
+calc() { # calc FORMAT EXPR... -> printf'd result of an awk expression, n/a if any operand is n/a
+    local format=$1
+    shift
+    case " $* " in *n/a*) echo n/a; return ;; esac
+    awk "BEGIN { printf \"$format\", $* }"
+}
+
 # --- the X server and the programs ---
 
-# A display of our own; -displayfd picks a free number and tells it once the server is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+start_xvfb 1280x1024
 # The same fixed surroundings for every program; nothing here favours one of them.
 export LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -17,22 +17,15 @@ tavrin=$(realpath "$tavrin")
 sh scripts/apt-install.sh wine wine64 xvfb xdotool x11-utils faketime imagemagick fonts-liberation2 openbox
 
 work=$(mktemp -d)
-# shellcheck source=tests/e2e/xsession.sh
-source tests/e2e/xsession.sh
+# shellcheck source=tests/windows/winesession.sh
+source tests/windows/winesession.sh
 pids=()
-# A 64-bit prefix of its own, gone afterwards; the 64-bit loader is named as Debian's wrapper would pick
-# the 32-bit one wherever that is installed.
-export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
-loader=/usr/lib/wine/wine64
-[ -x "$loader" ] || loader=$(command -v wine64 || command -v wine)
+# A 64-bit prefix of its own, gone afterwards.
+wine_session x86_64 "$work/prefix"
 trap 'kill "${pids[@]}" 2>/dev/null || true; wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+start_xvfb 800x600
+pids+=("$xvfb_pid")
 start_openbox
 # Away from where the clock opens, so no hint shows in the picture.
 xdotool mousemove 0 0
@@ -43,11 +36,10 @@ background="#c8ccd0"
 in_locale() { env LC_ALL=en_GB.UTF-8 LANG=en_GB.UTF-8 "$@"; }
 
 echo "making a Wine prefix in $WINEPREFIX"
-mkdir -p "$WINEPREFIX"
-wineserver -p60
-in_locale "$loader" wineboot -i >/dev/null 2>&1
-# winedevice polls game controllers every millisecond unless told not to.
-in_locale "$loader" reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v "Enable SDL" /t REG_DWORD /d 0 /f >/dev/null 2>&1
+(
+    export LC_ALL=en_GB.UTF-8 LANG=en_GB.UTF-8
+    boot_prefix
+) >/dev/null 2>&1
 # Wine draws the close button's cross with Marlett, which only its fonts package brings. That package
 # would also change the forms' font everywhere (the tests were measured without it), so only Marlett is
 # taken out of it, into this prefix.
@@ -77,11 +69,6 @@ start() { # start: the program at the fixed instant; sets $pid, $main and $start
 stop() {
     kill "$pid"
     wait "$pid" 2>/dev/null || true
-}
-
-geometry() { # geometry ID -> "X Y W H", Wine's frame included
-    xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
-        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
 }
 
 # The popup menu is a window of the program without a title, with its corner where the click was.

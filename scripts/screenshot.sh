@@ -19,10 +19,8 @@ work=$(mktemp -d)
 source tests/e2e/xsession.sh
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 $((800 * scale))x$((600 * scale))x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb $((800 * scale))x$((600 * scale))
+pids+=("$xvfb_pid")
 background="#c8ccd0"
 
 # The clock library is preloaded directly: the faketime wrapper would keep the program as a child of its

@@ -25,7 +25,7 @@ trap cleanup EXIT
 . "$(dirname "$0")/xsession.sh"
 require_tools Xvfb xdotool xwininfo
 find_libfaketime
-start_xvfb
+start_xvfb 1024x768
 
 # A recording opener first on PATH: one line per argument, then a separator line.
 mkdir "$work/bin"

@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
-# Shared by the end-to-end scripts (sourced): a private X server, the clock library, window helpers.
-# The sourcing script sets $work (a scratch directory) and a `cleanup` trap that kills $xvfb_pid, and keeps
-# the program it starts in $app_pid.
+# shellcheck shell=bash
+# Shared by the end-to-end scripts (sourced; bash): a private X server of a given size, a window manager,
+# the clock library, window helpers. The sourcing script sets $work (a scratch directory) and a `cleanup`
+# trap that kills $xvfb_pid, and keeps the program it starts in $app_pid. tests/windows/winesession.sh
+# builds the Windows scripts' session on this one.
 
 fail() {
     echo "FAIL: $*" >&2
@@ -26,27 +28,64 @@ find_libfaketime() { # sets $libfaketime, or skips
     [ -n "$libfaketime" ] || { echo "SKIP: libfaketime missing"; exit 77; }
 }
 
-# -displayfd picks a free display and tells it once the server is ready; -noreset keeps the server up
-# between two instances, when no client is left (a resetting server then refuses the next one).
-start_xvfb() { # sets $xvfb_pid and exports DISPLAY
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+# An X server of its own, SIZE pixels (WxH) at 24 bits. -displayfd picks a free display and tells it once
+# the server is ready; -noreset keeps the server up between two instances, when no client is left (a
+# resetting server then refuses the next one). It runs in a session of its own and writes to files only,
+# so a server meant to outlive the script (a CTest fixture's) takes none of the script's signals and holds
+# no pipe of CTest's. DIR (default $work) gets its display number, pid and log.
+start_xvfb() { # start_xvfb SIZE [DIR]: sets $xvfb_pid and exports DISPLAY
+    local dir=${2:-$work} tries=0
+    : >"$dir/display"
+    setsid Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$dir/display" </dev/null \
+        >>"$dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
+    echo "$xvfb_pid" >"$dir/xvfb.pid"
+    until [ -s "$dir/display" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt $((100 * ${TAVRIN_TEST_SLOWDOWN:-1})) ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+            stop_xvfb "$dir"
+            fail "Xvfb did not start: $(cat "$dir/xvfb.log")"
+        fi
         sleep 0.1
     done
-    [ -s "$work/display" ] || fail "Xvfb did not start"
-    export DISPLAY=":$(cat "$work/display")"
+    DISPLAY=":$(cat "$dir/display")"
+    export DISPLAY
 }
 
-start_openbox() { # starts a window manager on $DISPLAY, adds it to $pids, returns once it manages
-    openbox >/dev/null 2>&1 &
-    pids+=($!)
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+# Kills what a pid file names, but only while that pid still runs the program named: a pid left from an
+# earlier run may belong to another process by now.
+stop_pidfile() { # stop_pidfile FILE PROGRAM
+    local pid
+    if [ -s "$1" ]; then
+        pid=$(cat "$1")
+        if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$2" ]; then
+            kill "$pid" 2>/dev/null || true
+        fi
+    fi
+    rm -f "$1"
+}
+
+stop_xvfb() { # stop_xvfb [DIR]: the server start_xvfb started with that DIR
+    stop_pidfile "${1:-$work}/xvfb.pid" Xvfb
+    rm -f "${1:-$work}/display"
+}
+
+# A window manager on $DISPLAY, in a session of its own as the X server is; returns once it manages.
+start_openbox() { # start_openbox [DIR]: sets $openbox_pid, adds it to $pids; DIR (default $work) gets pid and log
+    local dir=${1:-$work} tries=0
+    setsid openbox </dev/null >>"$dir/openbox.log" 2>&1 &
+    openbox_pid=$!
+    echo "$openbox_pid" >"$dir/openbox.pid"
+    pids+=("$openbox_pid")
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        tries=$((tries + 1))
+        [ $tries -le $((100 * ${TAVRIN_TEST_SLOWDOWN:-1})) ] || fail "openbox did not start: $(cat "$dir/openbox.log")"
         sleep 0.1
     done
-    fail "openbox did not start"
+}
+
+stop_openbox() { # stop_openbox [DIR]
+    stop_pidfile "${1:-$work}/openbox.pid" openbox
 }
 
 wait_window() { # wait_window NAME -> window id; the program's output is in $work/app.log

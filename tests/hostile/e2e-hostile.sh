@@ -40,7 +40,7 @@ mkdir "$work/in" "$work/bin" "$work/rec"
 "$inputs_tool" "$work/in" "${names[@]}" || fail "names not in the table: ${names[*]}"
 rm -f "$pwned"
 
-start_xvfb
+start_xvfb 1024x768
 
 # One directory per launch under $TAVRIN_E2E_RECORD: each argument in a file of its own, then the count.
 cat >"$work/bin/xdg-open" <<'REC'

@@ -28,22 +28,12 @@ log=$state/wine.log
 tavrin=$build/$arch/app/tavrin.exe
 opened=$build/$arch/cross/opened.exe
 
-export WINEPREFIX=$prefix
-export WINEDEBUG=-all
+# shellcheck source=tests/windows/winesession.sh
+. "$(dirname "$0")/winesession.sh"
+wine_session "$arch" "$prefix"
 # Wine keeps the formats of the locale a prefix was made in and rewrites them when a program starts in
 # another, which that program may not see yet: prefix and program share the C locale (12-hour clock).
 export LC_ALL=C LANG=C
-# No Mono or Gecko install prompts, no desktop menu entries.
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY
-# Debian's "wine" wrapper prefers the 32-bit loader once installed, even where the kernel cannot run it.
-case $arch in
-i686) export WINEARCH=win32 loader=/usr/lib/wine/wine ;;
-x86_64) export WINEARCH=win64 loader=/usr/lib/wine/wine64 ;;
-*) echo "unknown architecture: $arch" >&2; exit 2 ;;
-esac
-[ -x "$loader" ] || loader=$(command -v wine)
-export WINELOADER=$loader
 
 scenario=$command
 app_pid=""
@@ -90,18 +80,6 @@ poll() { # poll SECONDS CONDITION
     done
 }
 
-# Kills what a pid file names, but only while the pid still belongs to that program.
-stop_pidfile() { # stop_pidfile NAME PROGRAM
-    local file=$state/$1.pid pid
-    if [ -s "$file" ]; then
-        pid=$(cat "$file")
-        if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$2" ]; then
-            kill "$pid" 2>/dev/null || true
-        fi
-    fi
-    rm -f "$file"
-}
-
 use_display() {
     [ -s "$state/display" ] || fail "no X server: run the setup first"
     DISPLAY=:$(cat "$state/display")
@@ -109,11 +87,6 @@ use_display() {
 }
 
 # --- Screen and windows ------------------------------------------------------------------------------
-
-geometry() { # geometry ID -> "X Y W H" of the X window (Wine's own frame included for its tool windows)
-    xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
-        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
-}
 
 # The program's task-bar button is a window of no size (Wine maps it 1 x 1) titled "Tavrin", as the error
 # boxes are: it is told apart by its size.
@@ -287,7 +260,7 @@ ensure_server() {
     local status=0
     wineserver -p60 >>"$log" 2>&1 </dev/null || status=$?
     if [ "$status" = 0 ]; then
-        "$loader" rundll32.exe user32.dll,GetDesktopWindow >>"$log" 2>&1 </dev/null || true
+        start_desktop >>"$log" 2>&1 || true
     fi
 }
 
@@ -763,14 +736,6 @@ scenario_wide() {
 # a closing zero).
 registry() {
     cat <<'REG'
-REGEDIT4
-
-[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Services\winebus]
-"Enable SDL"=dword:00000000
-
-[HKEY_CURRENT_USER\Software\Wine\WineDbg]
-"ShowCrashDialog"=dword:00000000
-
 [HKEY_LOCAL_MACHINE\Software\Classes\.mp3]
 @="WMP11.AssocFile.MP3"
 
@@ -806,33 +771,19 @@ setup() {
     [ -n "$libfaketime" ] || fail "no fake clock: ${candidates[*]} missing (make test-windows installs and builds it)"
     [ -f "$tavrin" ] && [ -f "$opened" ] || fail "build first: $tavrin and $opened are missing"
     mkdir -p "$state"
-    stop_pidfile keeper timeout
+    stop_keeper "$state"
     wineserver -k >/dev/null 2>&1 || true
-    stop_pidfile openbox openbox
-    stop_pidfile xvfb Xvfb
+    stop_openbox "$state"
+    stop_xvfb "$state"
     rm -rf "$state"
     mkdir -p "$state"
     : >"$log"
 
-    # An X server of its own; it writes its display number once it accepts clients.
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$state/display" \
-        </dev/null >>"$log" 2>&1 &
-    echo $! >"$state/xvfb.pid"
-    poll 10 '[ -s "$state/display" ]' || fail "Xvfb did not start; see $log"
-    use_display
+    start_xvfb 1280x1024 "$state"
     # With a window manager Wine closes windows at once (without one it waits about 2 s on each) and
     # message boxes get their caption.
-    setsid openbox </dev/null >>"$log" 2>&1 &
-    echo $! >"$state/openbox.pid"
-    poll 10 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-        fail "openbox did not start; see $log"
+    start_openbox "$state"
 
-    # A prefix made beforehand by the same Wine is copied (see wine.sh).
-    if [ -n "${TAVRIN_WINE_TEMPLATE:-}" ]; then
-        cp -a "$TAVRIN_WINE_TEMPLATE" "$prefix"
-    else
-        mkdir -p "$prefix"
-    fi
     # Wine's own output goes to the log only; a failing step ends the subshell (which is why it is not
     # tested with || : that would switch set -e off inside).
     local status=0
@@ -840,40 +791,28 @@ setup() {
     set +e
     (
         set -e
-        wineserver -p60
-        "$loader" wineboot -i
+        registry >"$state/e2e.reg"
+        boot_prefix "$state/e2e.reg"
         local files=$prefix/drive_c/tavrin
         mkdir -p "$files/out" "$files/docs"
         cp "$opened" "$files/opened.exe"
-        registry >"$files/e2e.reg"
-        "$loader" regedit /S 'C:\tavrin\e2e.reg'
-        # The services read the controller setting when they start: once more, on the real clock.
-        wineserver -k
-        wineserver -p60
         "$loader" reg query 'HKLM\Software\Classes\htmlfile\shell\open\command'
     ) >>"$log" 2>&1 </dev/null
     status=$?
     set -e
     trap 'fail "command failed (status $?) at line $LINENO: $BASH_COMMAND"' ERR
     [ "$status" = 0 ] || fail "prefix setup failed ($status); Wine's messages are in $log: $(tail -n 5 "$log")"
-    # A program waiting on a pipe keeps Wine's desktop process (explorer) up between the scenarios: the
-    # clock then starts in half a second instead of one and a half. It gives up after ten minutes, so a
-    # run that never reaches the clean-up leaves no wineserver behind for long.
-    mkfifo "$state/keeper.fifo"
-    setsid timeout 600 "$loader" cmd.exe <>"$state/keeper.fifo" >>"$log" 2>&1 &
-    echo $! >"$state/keeper.pid"
-    # The desktop process starts with the first program that needs it, and inherits its environment:
-    # started here, it keeps the real clock.
-    "$loader" rundll32.exe user32.dll,GetDesktopWindow >>"$log" 2>&1 </dev/null
+    # Wine's desktop process (explorer) kept up between the scenarios: the clock then starts in half a
+    # second instead of one and a half.
+    start_keeper "$state" >>"$log" 2>&1
     say "prefix ready: $prefix ($WINEARCH) on display $DISPLAY with openbox"
 }
 
 cleanup() {
-    stop_pidfile keeper timeout
+    stop_keeper "$state"
     wineserver -k >/dev/null 2>&1 || true
-    stop_pidfile openbox openbox
-    stop_pidfile xvfb Xvfb
-    rm -f "$state/display"
+    stop_openbox "$state"
+    stop_xvfb "$state"
 }
 
 on_exit() {

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Wine for the Windows tests: prefixes inside the build tree, made afresh by a CTest fixture's setup, used
 # by the tests, ended by the fixture's cleanup.
@@ -14,7 +14,9 @@
 # Wine's own messages go to <build dir>/wine.log (wine-gui.log). The wineserver, the prefix's service
 # processes and the X server outlive the program that started them; had they inherited CTest's pipe,
 # CTest would wait for them to end after every test. So they only ever write to files here, and "run"
-# prints the program's output once it has ended.
+# prints the program's output once it has ended. The session itself is tests/windows/winesession.sh's.
+# Its harness is bash; run as `sh wine.sh`, the script goes on in bash.
+[ -n "${BASH_VERSION:-}" ] || exec bash "$0" "$@"
 set -eu
 command=$1
 build=$(cd "$2" && pwd)
@@ -31,57 +33,18 @@ gui-*)
     log=$build/wine.log
     ;;
 esac
-xvfb_pid=$build/xvfb.pid
-xvfb_display=$build/xvfb.display
-keeper_pid=$build/keeper.pid
-keeper_fifo=$build/keeper.fifo
-export WINEPREFIX="$prefix"
-export WINEDEBUG=-all
-# No Mono or Gecko install prompts, no desktop menu entries; a test may add overrides of its own in
-# TAVRIN_DLLOVERRIDES. Wine reads them from the environment a process starts with, and a program started
-# from another inherits them.
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d${TAVRIN_DLLOVERRIDES:+;$TAVRIN_DLLOVERRIDES}"
-unset DISPLAY WAYLAND_DISPLAY
-# Debian's "wine" wrapper always prefers the 32-bit loader once it is installed, even where the kernel
-# cannot run it, so the loader is named directly.
-case $arch in
-i686)
-    export WINEARCH=win32
-    loader=/usr/lib/wine/wine
-    ;;
-x86_64)
-    export WINEARCH=win64
-    loader=/usr/lib/wine/wine64
-    ;;
-*)
-    echo "unknown architecture: $arch" >&2
-    exit 2
-    ;;
-esac
-[ -x "$loader" ] || loader=$(command -v wine)
-export WINELOADER="$loader"
+# shellcheck source=tests/windows/winesession.sh
+. "$(dirname "$0")/winesession.sh"
+wine_session "$arch" "$prefix"
 
-# A prefix made beforehand by the same Wine (TAVRIN_WINE_TEMPLATE; the 32-bit test machine's image has one)
-# is copied rather than made again: making one takes a minute under emulation, a copy seconds.
-new_prefix() {
-    if [ -n "${TAVRIN_WINE_TEMPLATE:-}" ]; then
-        cp -a "$TAVRIN_WINE_TEMPLATE" "$prefix"
-    else
-        mkdir -p "$prefix"
-    fi
-}
-
-# The document classes the launcher's tests open, the platform family each program name sees, and no
-# polling for game controllers: one import, as every `reg add` is a program start of its own (seconds each
-# in an emulated machine). Shaped as Windows ships its own where it matters: expandable commands (hex(2):
+# The document classes the launcher's tests open and the platform family each program name sees, for
+# boot_prefix to import. Shaped as Windows ships its own where it matters: expandable commands (hex(2):
 # their bytes and a closing zero), the file as "%L", protocol handlers for the web and mail schemes (all of
-# them the recorder, so nothing reaches the host's browser). .tvx holds
-# "Tavrin.Doc"; Tavrin.Expand's command is '%SystemDrive%\tavrin\recorder.exe "%1"', Tavrin.Media's
+# them the recorder, so nothing reaches the host's browser). .tvx holds "Tavrin.Doc"; Tavrin.Expand's
+# command is '%SystemDrive%\tavrin\recorder.exe "%1"', Tavrin.Media's
 # '"%SystemDrive%\tavrin\recorder.exe" /prefetch:6 /Open "%L"'.
 registry() {
     cat <<'REG'
-REGEDIT4
-
 [HKEY_LOCAL_MACHINE\Software\Classes\.tvd]
 @="Tavrin.Doc"
 
@@ -162,60 +125,21 @@ REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\AppDefaults\launch_winxp.exe]
 "Version"="winxp"
-
-[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Services\winebus]
-"Enable SDL"=dword:00000000
 REG
 }
 
-# The display's prefix, in one import as well. A virtual desktop: every window lives inside one X window,
-# so there is no window manager to wait for (without one, Wine waits about 2 s on every window it takes
-# down) and the focus and activation are Wine's own. A program that crashes prints its backtrace and ends
-# instead of waiting behind Wine's crash dialog. No polling for game controllers.
+# The display's prefix: a virtual desktop, the X server's size. Every window lives inside one X window, so
+# there is no window manager to wait for (without one, Wine waits about 2 s on every window it takes down)
+# and the focus and activation are Wine's own.
+screen=1280x1024
 gui_registry() {
-    cat <<'REG'
-REGEDIT4
-
+    cat <<REG
 [HKEY_CURRENT_USER\Software\Wine\Explorer]
 "Desktop"="Default"
 
 [HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
-"Default"="1280x1024"
-
-[HKEY_CURRENT_USER\Software\Wine\WineDbg]
-"ShowCrashDialog"=dword:00000000
-
-[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Services\winebus]
-"Enable SDL"=dword:00000000
+"Default"="$screen"
 REG
-}
-
-# Wine closes its virtual desktop a second after the last program on it has ended. A program that starts
-# in that second is handed the desktop's X window just before it goes: its first window dies with an X
-# error (BadWindow) and the program with status 1, before it has printed a line. A fast machine seldom
-# lands there; the emulated 32-bit machine did. So a program waiting on a pipe stays on the desktop for the
-# fixture's length (ten minutes at most per unit of slowdown, so nothing outlives an interrupted run long).
-start_keeper() {
-    rm -f "$keeper_fifo"
-    mkfifo "$keeper_fifo"
-    setsid timeout $((600 * ${TAVRIN_TEST_SLOWDOWN:-1})) "$loader" cmd.exe <>"$keeper_fifo" >>"$log" 2>&1 &
-    echo $! >"$keeper_pid"
-    # The desktop starts with the first program that asks for it; asked here, it is up before any test.
-    "$loader" rundll32.exe user32.dll,GetDesktopWindow >>"$log" 2>&1 </dev/null
-}
-
-stop_keeper() {
-    if [ -s "$keeper_pid" ]; then
-        kill "$(cat "$keeper_pid")" 2>/dev/null || true
-    fi
-    rm -f "$keeper_pid" "$keeper_fifo"
-}
-
-stop_xvfb() {
-    if [ -s "$xvfb_pid" ]; then
-        kill "$(cat "$xvfb_pid")" 2>/dev/null || true
-    fi
-    rm -f "$xvfb_pid" "$xvfb_display"
 }
 
 # The program's output is kept in a file and printed once it has ended.
@@ -238,11 +162,8 @@ setup)
     set +e
     (
         set -e
-        # Kept up between the tests so each program finds the server and the services running; a
-        # minute after the last program it ends by itself even if the cleanup never comes.
-        new_prefix
-        wineserver -p60
-        "$loader" wineboot -i
+        registry >"$build/launch.reg"
+        boot_prefix "$build/launch.reg"
 
         # Everything the programs use lives below C:\tavrin.
         tavrin=$prefix/drive_c/tavrin
@@ -253,12 +174,6 @@ setup)
         cp "$build/$arch/cross/recorder.exe" "$tavrin/recorder.tvg"
         cp "$build/$arch/cross/recorder.exe" "$tavrin/recorder.tve"
         : >"$tavrin/docs/letter.tvd" # the shell wants a document that exists
-
-        registry >"$tavrin/launch.reg"
-        "$loader" regedit /S 'C:\tavrin\launch.reg'
-        # The services read the controller setting when they start: they start again with the first test.
-        wineserver -k
-        wineserver -p60
     ) >>"$log" 2>&1 </dev/null
     status=$?
     set -e
@@ -277,59 +192,39 @@ cleanup)
     ;;
 gui-setup)
     wineserver -k >/dev/null 2>&1 || true
-    stop_keeper
-    stop_xvfb
+    stop_keeper "$build"
+    stop_xvfb "$build"
     rm -rf "$prefix"
     : >"$log"
-    # An X server of its own, on the first free display number, which it writes once it accepts clients.
-    : >"$xvfb_display"
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xvfb_display" </dev/null >>"$log" 2>&1 &
-    echo $! >"$xvfb_pid"
-    tries=0
-    until [ -s "$xvfb_display" ]; do
-        tries=$((tries + 1))
-        if [ $tries -gt 100 ] || ! kill -0 "$(cat "$xvfb_pid")" 2>/dev/null; then
-            echo "Xvfb did not start; its messages are in $log"
-            stop_xvfb
-            exit 1
-        fi
-        sleep 0.1
-    done
-    DISPLAY=:$(cat "$xvfb_display")
-    export DISPLAY
+    start_xvfb "$screen" "$build"
     set +e
     (
         set -e
-        new_prefix
-        wineserver -p60
-        "$loader" wineboot -i
-        gui_registry >"$prefix/drive_c/gui.reg"
-        "$loader" regedit /S 'C:\gui.reg'
-        wineserver -k
-        wineserver -p60
-        start_keeper
+        gui_registry >"$build/gui.reg"
+        boot_prefix "$build/gui.reg"
+        start_keeper "$build"
     ) >>"$log" 2>&1 </dev/null
     status=$?
     set -e
     if [ $status -ne 0 ]; then
         echo "prefix setup failed ($status); Wine's messages are in $log"
         tail -n 20 "$log"
-        stop_keeper
-        stop_xvfb
+        stop_keeper "$build"
+        stop_xvfb "$build"
         exit 1
     fi
     echo "prefix ready: $prefix ($WINEARCH) on display $DISPLAY"
     ;;
 gui-run)
-    [ -s "$xvfb_display" ] || { echo "no X server: run gui-setup first"; exit 1; }
-    DISPLAY=:$(cat "$xvfb_display")
+    [ -s "$build/display" ] || { echo "no X server: run gui-setup first"; exit 1; }
+    DISPLAY=:$(cat "$build/display")
     export DISPLAY
     run_program "$@" || exit $?
     ;;
 gui-cleanup)
-    stop_keeper
+    stop_keeper "$build"
     wineserver -k >>"$log" 2>&1 || true
-    stop_xvfb
+    stop_xvfb "$build"
     ;;
 *)
     echo "unknown command: $command" >&2
