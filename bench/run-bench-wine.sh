@@ -29,6 +29,8 @@ while [ $# -gt 0 ]; do
     esac
 done
 
+# shellcheck source=bench/lib.sh
+. "$(dirname "$0")/lib.sh"
 # shellcheck source=tests/windows/winesession.sh
 . "$(dirname "$0")/../tests/windows/winesession.sh"
 
@@ -101,10 +103,6 @@ status_kb() { # status_kb PID FIELD -> kB
     awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status"
 }
 
-median() {
-    printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
 # Start-up: interleaved rounds, the first (cold) one not counted.
 declare -A samples=()
 for round in $(seq 0 "$starts"); do
@@ -141,17 +139,10 @@ row() { # row NAME LABEL
     printf '| %s | %s | %.1f | %.1f | %s | %d |\n' "$2" "$cpu_ms" "$(awk -v k="${rss[$1]}" 'BEGIN { print k / 1024 }')" \
         "$(awk -v k="${hwm[$1]}" 'BEGIN { print k / 1024 }')" "$start" "$(($(stat -c %s "${exe[$1]}") / 1024))"
 }
-ratio() { # ratio A B -> A / B
-    awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
-}
 cpu_tavrin=$((${cpu1[tavrin]} - ${cpu0[tavrin]}))
 cpu_bare=$((${cpu1[bare]} - ${cpu0[bare]}))
 cpu_ratio=$(ratio "$cpu_tavrin" "$cpu_bare")
 rss_ratio=$(ratio "${rss[tavrin]}" "${rss[bare]}")
-
-verdict() { # verdict VALUE LIMIT
-    awk -v v="$1" -v l="$2" 'BEGIN { print (v != "" && v + 0 <= l) ? "met" : "missed" }'
-}
 
 report=$(
     echo "## tavrin.exe under Wine ($arch, $(wine --version 2>/dev/null || echo wine), ${seconds} s side by side)"

@@ -52,6 +52,8 @@ xclock=${XCLOCK-xclock}
 have_xclock=0
 [ -n "$xclock" ] && command -v "$xclock" >/dev/null && have_xclock=1
 
+# shellcheck source=bench/lib.sh
+. "$(dirname "$0")/lib.sh"
 # shellcheck source=tests/e2e/xsession.sh
 . "$(dirname "$0")/../tests/e2e/xsession.sh"
 
@@ -72,15 +74,6 @@ cleanup() {
 trap cleanup EXIT
 
 # --- arithmetic and formatting (bash has integers only) ---
-
-ratio() { # ratio A B -> A/B with two decimals, n/a when either is missing or B is 0
-    case "$1 $2" in *n/a*) echo n/a; return ;; esac
-    awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "n/a"; else printf "%.2f", a / b }'
-}
-
-median() { # median NUMBER... -> the middle value (lower middle for an even count)
-    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "n/a" }'
-}
 
 calc() { # calc FORMAT EXPR... -> printf'd result of an awk expression, n/a if any operand is n/a
     local format=$1
@@ -336,11 +329,6 @@ else
 fi
 
 # --- report ---
-
-verdict() { # verdict VALUE LIMIT -> met / missed / n/a (met when VALUE <= LIMIT)
-    case "$1 $2" in *n/a*) echo n/a; return ;; esac
-    awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l) ? "met" : "**missed**" }'
-}
 
 {
     echo "## Side by side: ${wall_ms} ms wall, one Xvfb, $(nproc) cores"

@@ -48,6 +48,7 @@ case_() {
     calls=$work/$1.calls
     : >"$calls"
     status=0
+    # shellcheck disable=SC2086 # one argument per package
     PATH=$work/bin:$PATH SUDO="" APT_WAIT=$9 FAKE_CALLS=$calls FAKE_INSTALLED=$5 FAKE_LOCKED=$6 \
         FAKE_INSTALL_ERROR=$7 FAKE_ARCHS=$8 sh "$helper" $4 >"$work/$1.out" 2>&1 || status=fails
     got=$(paste -sd';' "$calls")
