@@ -5,6 +5,8 @@
 # start-ups per program behind the start-up medians.
 BENCH_SECONDS ?= 60
 BENCH_STARTS ?= 3
+# The Windows yardstick is built as tavrin.exe is, in a tree of its own.
+BENCH_WINDOWS_BUILD = $(WINDOWS_BUILD)/bench-$(WINDOWS_ARCH)
 BENCH_PACKAGES := x11-apps xvfb xauth x11-utils xdotool valgrind libbenchmark-dev pkg-config libxcb1-dev \
                   libxcb-damage0-dev
 
@@ -21,9 +23,10 @@ bench: bench-deps windows-deps windows
 	      $$([ -f $(BUILD)/CMakeCache.txt ] || echo -DTAVRIN_BUILD_TESTS=OFF)
 	cmake --build $(BUILD) -j $(JOBS) --target tavrin_bench_all
 	bench/run-bench.sh --build $(BUILD) --seconds $(BENCH_SECONDS) --starts $(BENCH_STARTS)
-	$(WINDOWS_ARCH)-w64-mingw32-g++-posix -std=c++20 -O2 -municode -mwindows -static -Wall -Wextra -Werror \
-	    bench/bareclock_win32.cpp -o $(WINDOWS_BUILD)/bareclock-$(WINDOWS_ARCH).exe
+	cmake -S . -B $(BENCH_WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-$(WINDOWS_ARCH).cmake \
+	      -DCMAKE_BUILD_TYPE=Release -DTAVRIN_WERROR=ON -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=ON >/dev/null
+	cmake --build $(BENCH_WINDOWS_BUILD) -j $(JOBS) --target tavrin_bareclock_win32
 	bench/run-bench-wine.sh --tavrin $(WINDOWS_BUILD)/tavrin-$(WINDOWS_ARCH)/tavrin.exe \
-	    --bare $(WINDOWS_BUILD)/bareclock-$(WINDOWS_ARCH).exe --probe $(BUILD)/bench/tavrin_xprobe \
+	    --bare $(BENCH_WINDOWS_BUILD)/bench/tavrin_bareclock_win32.exe --probe $(BUILD)/bench/tavrin_xprobe \
 	    --arch $(WINDOWS_ARCH) --seconds $(BENCH_SECONDS) --starts $(BENCH_STARTS) \
 	    --prefix $(WINDOWS_BUILD)/bench-prefix --out $(BUILD)/bench.md
