@@ -134,34 +134,54 @@ HRESULT safely(const Body& body) noexcept
 }
 
 // The windows of a container's controls, in the order the window holds them.
-std::vector<HWND> childWindows(const TControl& control)
+std::vector<Win32Window*> childWindows(const TControl& control)
 {
-    std::vector<HWND> windows;
+    std::vector<Win32Window*> windows;
     if (const auto* container = dynamic_cast<const TWinControl*>(&control)) {
         for (const TControl* child : container->Controls()) {
-            if (const HWND hwnd = Win32Handle(child)) {
-                windows.push_back(hwnd);
+            if (Win32Window* window = Win32Window::FromHandle(Win32Handle(child))) {
+                windows.push_back(window);
             }
         }
     }
     return windows;
 }
 
-// One object per request; it holds only the window handle, so a screen reader that keeps it past the
-// window's end gets an error rather than a control that is gone. COM interfaces have no virtual
-// destructor by design: the object is only ever deleted by its own Release.
+// Whether the window or one it sits on, up to its form, is disabled. The error box disables the program's
+// windows without the class library knowing, so this is asked of the windows themselves.
+bool disabledOnScreen(HWND hwnd)
+{
+    const HWND form = GetAncestor(hwnd, GA_ROOT);
+    for (HWND window = hwnd; window; window = GetAncestor(window, GA_PARENT)) {
+        if (!IsWindowEnabled(window)) {
+            return true;
+        }
+        if (window == form) {
+            break;
+        }
+    }
+    return false;
+}
+
+// What every call answers once the object's window is gone.
+constexpr HRESULT Gone = CO_E_OBJNOTCONNECTED;
+
+// One object per request. It names its window by handle and serial, so a screen reader that keeps it past
+// the window's end gets an error, never a control that is gone nor a later window given the same handle.
+// COM interfaces have no virtual destructor by design: the object is only ever deleted by its own Release.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class AccessibleObject final : public IAccessible, public IOleWindow
 {
 public:
-    AccessibleObject(HWND hwnd, const OleAccessibility& ole) : m_hwnd(hwnd), m_ole(ole)
+    AccessibleObject(const Win32Window& window, const OleAccessibility& ole)
+        : m_hwnd(window.hwnd()), m_serial(window.serial()), m_ole(ole)
     {
     }
     AccessibleObject(const AccessibleObject&) = delete;
     AccessibleObject& operator=(const AccessibleObject&) = delete;
 
-    // IUnknown
+    // IUnknown: works on after the window is gone, so the client can let go of the object.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
     {
         if (!object) {
@@ -199,25 +219,25 @@ public:
             return E_POINTER;
         }
         *count = 0;
-        return S_OK;
+        return window() ? S_OK : Gone;
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT /*index*/, LCID /*locale*/, ITypeInfo** info) override
     {
         if (info) {
             *info = nullptr;
         }
-        return E_NOTIMPL;
+        return window() ? E_NOTIMPL : Gone;
     }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID /*iid*/, LPOLESTR* /*names*/, UINT /*count*/, LCID /*locale*/,
                                             DISPID* /*ids*/) override
     {
-        return E_NOTIMPL;
+        return window() ? E_NOTIMPL : Gone;
     }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID /*id*/, REFIID /*iid*/, LCID /*locale*/, WORD /*flags*/,
                                      DISPPARAMS* /*parameters*/, VARIANT* /*result*/, EXCEPINFO* /*exception*/,
                                      UINT* /*argumentError*/) override
     {
-        return E_NOTIMPL;
+        return window() ? E_NOTIMPL : Gone;
     }
 
     // IAccessible: the control's description. Every child of ours is an object of its own, so only
@@ -231,7 +251,7 @@ public:
         return safely([&] {
             const TControl* control = this->control();
             if (!control) {
-                return CO_E_OBJNOTCONNECTED;
+                return Gone;
             }
             *count = static_cast<LONG>(childWindows(*control).size());
             return S_OK;
@@ -246,13 +266,13 @@ public:
         return safely([&] {
             const TControl* control = this->control();
             if (!control) {
-                return CO_E_OBJNOTCONNECTED;
+                return Gone;
             }
-            const std::vector<HWND> children = childWindows(*control);
+            const std::vector<Win32Window*> children = childWindows(*control);
             if (child.vt != VT_I4 || child.lVal < 1 || static_cast<std::size_t>(child.lVal) > children.size()) {
                 return E_INVALIDARG;
             }
-            *object = new AccessibleObject(children[static_cast<std::size_t>(child.lVal) - 1], m_ole);
+            *object = new AccessibleObject(*children[static_cast<std::size_t>(child.lVal) - 1], m_ole);
             return S_OK;
         });
     }
@@ -303,6 +323,10 @@ public:
             if (!info.Clickable) {
                 return DISP_E_MEMBERNOTFOUND;
             }
+            // Behind an error box, or disabled by the program: nothing a user could press now.
+            if (info.Unavailable) {
+                return E_ACCESSDENIED;
+            }
             // The caller waits for the answer, and a click may open an error box with a loop of its own:
             // the click runs once this call has returned.
             return PostMessageW(m_hwnd, Win32::WM_TAVRIN_ACTION, 0, 0) ? S_OK : E_FAIL;
@@ -310,53 +334,55 @@ public:
     }
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT /*child*/, BSTR /*name*/) override
     {
-        return DISP_E_MEMBERNOTFOUND;
+        return window() ? DISP_E_MEMBERNOTFOUND : Gone;
     }
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT /*child*/, BSTR /*value*/) override
     {
-        return DISP_E_MEMBERNOTFOUND;
+        return window() ? DISP_E_MEMBERNOTFOUND : Gone;
     }
 
     // Geometry, navigation and the parent: the standard object knows them from the window.
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override
     {
-        IAccessible* standard = this->standard();
-        return standard ? standard->get_accParent(parent) : E_NOTIMPL;
+        if (parent) {
+            *parent = nullptr;
+        }
+        return passOn([&](IAccessible& standard) { return standard.get_accParent(parent); });
     }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override
     {
-        IAccessible* standard = this->standard();
-        return standard ? standard->get_accHelpTopic(file, child, topic) : E_NOTIMPL;
+        if (file) {
+            *file = nullptr;
+        }
+        return passOn([&](IAccessible& standard) { return standard.get_accHelpTopic(file, child, topic); });
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override
     {
-        IAccessible* standard = this->standard();
-        return standard ? standard->get_accFocus(focus) : E_NOTIMPL;
+        clear(focus);
+        return passOn([&](IAccessible& standard) { return standard.get_accFocus(focus); });
     }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override
     {
-        IAccessible* standard = this->standard();
-        return standard ? standard->get_accSelection(selection) : E_NOTIMPL;
+        clear(selection);
+        return passOn([&](IAccessible& standard) { return standard.get_accSelection(selection); });
     }
     HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override
     {
-        IAccessible* standard = this->standard();
-        return standard ? standard->accSelect(flags, child) : E_NOTIMPL;
+        return passOn([&](IAccessible& standard) { return standard.accSelect(flags, child); });
     }
     HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) override
     {
-        IAccessible* standard = this->standard();
-        return standard ? standard->accLocation(left, top, width, height, child) : E_NOTIMPL;
+        return passOn([&](IAccessible& standard) { return standard.accLocation(left, top, width, height, child); });
     }
     HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override
     {
-        IAccessible* standard = this->standard();
-        return standard ? standard->accNavigate(direction, start, end) : E_NOTIMPL;
+        clear(end);
+        return passOn([&](IAccessible& standard) { return standard.accNavigate(direction, start, end); });
     }
     HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* child) override
     {
-        IAccessible* standard = this->standard();
-        return standard ? standard->accHitTest(x, y, child) : E_NOTIMPL;
+        clear(child);
+        return passOn([&](IAccessible& standard) { return standard.accHitTest(x, y, child); });
     }
 
     // IOleWindow: how a client gets from the object back to the window.
@@ -365,12 +391,12 @@ public:
         if (!hwnd) {
             return E_POINTER;
         }
-        *hwnd = m_hwnd;
-        return S_OK;
+        *hwnd = window() ? m_hwnd : nullptr;
+        return *hwnd ? S_OK : Gone;
     }
     HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL /*enter*/) override
     {
-        return E_NOTIMPL;
+        return window() ? E_NOTIMPL : Gone;
     }
 
 private:
@@ -381,22 +407,30 @@ private:
         }
     }
 
-    TControl* control() const
+    // The peer of the window this object was made for, while that window lives.
+    Win32Window* window() const
     {
         Win32Window* window = Win32Window::FromHandle(m_hwnd);
+        return window && window->serial() == m_serial ? window : nullptr;
+    }
+
+    TControl* control() const
+    {
+        Win32Window* window = this->window();
         return window ? &window->control() : nullptr;
     }
 
     HRESULT describe(const VARIANT& child, TAccessibleInfo& info) const
     {
+        const TControl* control = this->control();
+        if (!control) {
+            return Gone;
+        }
         if (!isSelf(child)) {
             return E_INVALIDARG;
         }
-        const TControl* control = this->control();
-        if (!control) {
-            return CO_E_OBJNOTCONNECTED;
-        }
         info = control->AccessibleInfo();
+        info.Unavailable = info.Unavailable || disabledOnScreen(m_hwnd);
         return S_OK;
     }
 
@@ -440,16 +474,30 @@ private:
         });
     }
 
-    IAccessible* standard()
+    static void clear(VARIANT* out)
     {
-        if (!m_standard && IsWindow(m_hwnd)) {
+        if (out) {
+            out->vt = VT_EMPTY;
+        }
+    }
+
+    // A question for the standard object, asked only while the window lives: once it is gone, the handle
+    // may name another window, which the standard object would describe.
+    template<class Ask>
+    HRESULT passOn(const Ask& ask)
+    {
+        if (!window()) {
+            return Gone;
+        }
+        if (!m_standard) {
             m_ole.createStandard(m_hwnd, OBJID_CLIENT, Win32::AccessibleIid, reinterpret_cast<void**>(&m_standard));
         }
-        return m_standard;
+        return m_standard ? ask(*m_standard) : E_NOTIMPL;
     }
 
     LONG m_references = 1;
     HWND m_hwnd;
+    unsigned long m_serial;
     const OleAccessibility& m_ole;
     IAccessible* m_standard = nullptr;
 };
@@ -462,7 +510,11 @@ namespace Win32 {
 bool AccessibleMessage(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     if (message == WM_TAVRIN_ACTION) {
-        Guarded([&window] { window.control().AccessibleAction(); });
+        // Asked for just before an error box opened, the request is delivered by the box's own loop: by
+        // then nothing behind the box may be pressed.
+        if (!disabledOnScreen(window.hwnd())) {
+            Guarded([&window] { window.control().AccessibleAction(); });
+        }
         result = 0;
         return true;
     }
@@ -475,7 +527,7 @@ bool AccessibleMessage(Win32Window& window, UINT message, WPARAM wParam, LPARAM 
         return false;
     }
     // Without memory for it, the system's standard object answers.
-    auto* object = new (std::nothrow) AccessibleObject(window.hwnd(), *ole);
+    auto* object = new (std::nothrow) AccessibleObject(window, *ole);
     if (!object) {
         return false;
     }

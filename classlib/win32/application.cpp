@@ -25,6 +25,7 @@ struct State
     std::wstring title;
     std::map<int, HFONT> fonts; // by DPI * 2 + underline
     std::unordered_map<HWND, Win32Window*> windows;
+    unsigned long lastSerial = 0;
     std::optional<TFocusReason> focusReason;
 };
 
@@ -469,6 +470,11 @@ TControl& Win32Window::control() const
     return m_control;
 }
 
+unsigned long Win32Window::serial() const
+{
+    return m_serial;
+}
+
 Win32Window* Win32Window::FromHandle(HWND hwnd)
 {
     if (!hwnd) {
@@ -554,6 +560,7 @@ void Win32Window::attach(HWND hwnd)
     if (!hwnd) {
         return;
     }
+    m_serial = ++state().lastSerial;
     state().windows[hwnd] = this;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Win32::FormFont(dpi())), FALSE);

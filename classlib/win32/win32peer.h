@@ -253,6 +253,8 @@ public:
 
     HWND hwnd() const;
     TControl& control() const;
+    // Tells this window apart from a later one of ours that the system gives the same handle.
+    unsigned long serial() const;
     // The peer of a window of ours; null for any other window.
     static Win32Window* FromHandle(HWND hwnd);
     // The peer in a window's GWLP_USERDATA, for the window procedures of our own classes.
@@ -320,6 +322,7 @@ protected:
 private:
     TControl& m_control;
     HWND m_hwnd = nullptr;
+    unsigned long m_serial = 0;
     WNDPROC m_originalProc = nullptr; // a system control's own procedure, once subclassed
 };
 

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -450,6 +451,123 @@ TEST(Msaa, TheErrorBoxReadsItsCaptionMessageAndButton)
     }
     EXPECT_TRUE(names.count("'abc' is not a valid integer value.")) << "the message";
     EXPECT_TRUE(names.count("OK")) << "the button";
+}
+
+// While the error box is open the program's windows are disabled: a screen reader hears them unavailable
+// and can press nothing behind the box, neither by a request made then nor by one made just before, whose
+// message the box's own loop delivers.
+TEST(Msaa, BehindTheErrorBoxNothingIsAvailableOrPressed)
+{
+    ShownWindows windows;
+    TForm4& bell = *windows.form4;
+    ASSERT_TRUE(ShowActive(bell));
+    const Ref<IAccessible> ok = clientObject(Win32Handle(bell.BitBtn1));
+    const Ref<IAccessible> dialog = clientObject(Win32Handle(&bell));
+    const Ref<IAccessible> link = clientObject(Win32Handle(windows.form3->Label8));
+    ASSERT_TRUE(ok && dialog && link);
+    ASSERT_EQ(ok->accDoDefaultAction(self()), S_OK) << "asked for before the box opens";
+
+    struct Seen
+    {
+        LONG state = 0;
+        HRESULT pressed = S_OK;
+    };
+    std::map<std::string, Seen> seen;
+    const ModalProbe probe([&] {
+        HWND box = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), findDialog, reinterpret_cast<LPARAM>(&box));
+        if (!box || !seen.empty()) {
+            return;
+        }
+        for (const auto& [name, object] :
+             { std::pair { "OK", ok.get() }, std::pair { "dialog", dialog.get() }, std::pair { "link", link.get() } }) {
+            seen[name] = { read(object).state, object->accDoDefaultAction(self()) };
+        }
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    Backend::ShowErrorBox("Tavrin", "'abc' is not a valid integer value.");
+    ASSERT_FALSE(seen.empty()) << "no message box appeared";
+    for (const auto& [name, what] : seen) {
+        EXPECT_TRUE(what.state & STATE_SYSTEM_UNAVAILABLE) << name;
+    }
+    EXPECT_TRUE(FAILED(seen["OK"].pressed));
+    EXPECT_TRUE(FAILED(seen["link"].pressed));
+    Application->ProcessMessages();
+    EXPECT_TRUE(bell.Visible()) << "OK was pressed behind the box";
+    EXPECT_TRUE(windows.launcher.shellExRequests.empty()) << "the link was followed behind the box";
+    EXPECT_FALSE(read(ok.get()).state & STATE_SYSTEM_UNAVAILABLE) << "available again once the box is gone";
+}
+
+// A screen reader may keep an object after its window is gone (the program's end): every call then
+// answers that the object is no longer connected, those the system's standard object would answer
+// included, and nothing describes the window that may get the handle next.
+TEST(Msaa, AnObjectThatOutlivesItsWindowIsNoLongerConnected)
+{
+    auto windows = std::make_unique<ShownWindows>();
+    const Ref<IAccessible> object = clientObject(Win32Handle(windows->form3->Label8));
+    ASSERT_TRUE(object);
+    Ref<IOleWindow> window;
+    ASSERT_EQ(object->QueryInterface(__uuidof(IOleWindow), reinterpret_cast<void**>(window.out())), S_OK);
+    LONG left = 0, top = 0, width = 0, height = 0;
+    ASSERT_EQ(object->accLocation(&left, &top, &width, &height, self()), S_OK) << "the standard object answers";
+    windows.reset();
+
+    IAccessible& a = *object.get();
+    BSTR text = nullptr;
+    VARIANT out;
+    VariantInit(&out);
+    IDispatch* dispatch = nullptr;
+    LONG number = 0;
+    UINT count = 0;
+    ITypeInfo* info = nullptr;
+    HWND hwnd = nullptr;
+    const VARIANT id = self();
+    const IID none {};
+    struct Call
+    {
+        const char* name;
+        std::function<HRESULT()> call;
+    };
+    const Call calls[] = {
+        { "get_accParent", [&] { return a.get_accParent(&dispatch); } },
+        { "get_accChildCount", [&] { return a.get_accChildCount(&number); } },
+        { "get_accChild", [&] { return a.get_accChild(id, &dispatch); } },
+        { "get_accName", [&] { return a.get_accName(id, &text); } },
+        { "get_accValue", [&] { return a.get_accValue(id, &text); } },
+        { "get_accDescription", [&] { return a.get_accDescription(id, &text); } },
+        { "get_accRole", [&] { return a.get_accRole(id, &out); } },
+        { "get_accState", [&] { return a.get_accState(id, &out); } },
+        { "get_accHelp", [&] { return a.get_accHelp(id, &text); } },
+        { "get_accHelpTopic", [&] { return a.get_accHelpTopic(&text, id, &number); } },
+        { "get_accKeyboardShortcut", [&] { return a.get_accKeyboardShortcut(id, &text); } },
+        { "get_accFocus", [&] { return a.get_accFocus(&out); } },
+        { "get_accSelection", [&] { return a.get_accSelection(&out); } },
+        { "get_accDefaultAction", [&] { return a.get_accDefaultAction(id, &text); } },
+        { "accSelect", [&] { return a.accSelect(SELFLAG_TAKEFOCUS, id); } },
+        { "accLocation", [&] { return a.accLocation(&left, &top, &width, &height, id); } },
+        { "accNavigate", [&] { return a.accNavigate(NAVDIR_NEXT, id, &out); } },
+        { "accHitTest", [&] { return a.accHitTest(left, top, &out); } },
+        { "accDoDefaultAction", [&] { return a.accDoDefaultAction(id); } },
+        { "put_accName", [&] { return a.put_accName(id, nullptr); } },
+        { "put_accValue", [&] { return a.put_accValue(id, nullptr); } },
+        { "GetTypeInfoCount", [&] { return a.GetTypeInfoCount(&count); } },
+        { "GetTypeInfo", [&] { return a.GetTypeInfo(0, 0, &info); } },
+        { "GetIDsOfNames", [&] { return a.GetIDsOfNames(none, nullptr, 0, 0, nullptr); } },
+        { "Invoke", [&] { return a.Invoke(0, none, 0, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr); } },
+        { "IOleWindow::GetWindow", [&] { return window->GetWindow(&hwnd); } },
+        { "IOleWindow::ContextSensitiveHelp", [&] { return window->ContextSensitiveHelp(FALSE); } },
+    };
+    for (const Call& c : calls) {
+        EXPECT_EQ(c.call(), CO_E_OBJNOTCONNECTED) << c.name;
+        SysFreeString(text);
+        text = nullptr;
+        VariantClear(&out);
+        if (dispatch) {
+            dispatch->Release();
+            dispatch = nullptr;
+        }
+    }
+    EXPECT_EQ(hwnd, nullptr) << "a window that is gone";
 }
 
 } // namespace
