@@ -37,6 +37,8 @@ inline constexpr TColor clNavy = RGBColor(0, 0, 128);
 // The face of buttons and dialogs, and the text on windows.
 inline constexpr TColor clBtnFace = 0x8000000Fu;
 inline constexpr TColor clWindowText = 0x80000008u;
+// Links, in the user's colour scheme.
+inline constexpr TColor clHotLight = 0x8000001Au;
 
 enum class TCursor : std::uint8_t { Default, HandPoint };
 

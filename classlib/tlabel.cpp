@@ -81,6 +81,17 @@ void TLabel::SetLink(bool link)
     static_cast<LabelPeer*>(Peer())->SetLink(link);
 }
 
+TColor TLabel::ShownColor(bool highContrast) const
+{
+    if (!highContrast) {
+        return FontColor();
+    }
+    if (m_link) {
+        return clHotLight;
+    }
+    return IsSystemColor(FontColor()) ? FontColor() : clWindowText;
+}
+
 TAccessibleInfo TLabel::AccessibleInfo() const
 {
     TAccessibleInfo info = TControl::AccessibleInfo();

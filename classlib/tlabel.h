@@ -28,6 +28,9 @@ public:
 
     bool IsLink() const;
     void SetLink(bool link);
+    // The colour the text is drawn in. Where the user asked for high contrast, the colours the design
+    // chose give way to the scheme's: a link's to the link colour, a coloured label's to the text colour.
+    TColor ShownColor(bool highContrast) const;
     bool KeyDown(const TKeyEvent& key) override;
     TAccessibleInfo AccessibleInfo() const override;
 

@@ -213,6 +213,8 @@ QColor QtColor(TColor color, const QPalette& palette)
     switch (color & 0xFF) {
     case 0x08:
         return palette.color(QPalette::WindowText);
+    case 0x1A:
+        return palette.color(QPalette::Link);
     case 0x0F:
     default:
         return palette.color(QPalette::Window);

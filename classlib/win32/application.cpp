@@ -27,6 +27,7 @@ struct State
     std::unordered_map<HWND, Win32Window*> windows;
     unsigned long lastSerial = 0;
     std::optional<TFocusReason> focusReason;
+    std::optional<bool> highContrast; // a test's answer in place of the system's
 };
 
 State& state()
@@ -83,6 +84,17 @@ HWND formToActivate()
     return form && IsWindowVisible(form) ? form : nullptr;
 }
 
+// Every form of ours drawn again, its controls included: after a switch of high contrast, the labels'
+// colours are others.
+void repaintForms()
+{
+    for (const auto& [hwnd, window] : state().windows) {
+        if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD)) {
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        }
+    }
+}
+
 LRESULT appWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -90,9 +102,12 @@ LRESULT appWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         Win32::TimerFired(wParam);
         return 0;
     case WM_SETTINGCHANGE:
-        // Sent to every top-level window, so this hidden one hears it once for the whole program.
+        // Sent to every top-level window, so this one hears it once for the whole program.
         if (lParam && lstrcmpiW(reinterpret_cast<const wchar_t*>(lParam), L"intl") == 0) {
             Guarded(UpdateFormatSettings);
+        }
+        if (wParam == SPI_SETHIGHCONTRAST) {
+            repaintForms();
         }
         return 0;
     case WM_ACTIVATE:
@@ -409,6 +424,22 @@ COLORREF ColorRef(TColor color)
 {
     // The low byte of a system colour is the platform's own colour index.
     return IsSystemColor(color) ? GetSysColor(static_cast<int>(color & 0xFF)) : static_cast<COLORREF>(color);
+}
+
+bool HighContrast()
+{
+    if (const std::optional<bool> answer = state().highContrast) {
+        return *answer;
+    }
+    HIGHCONTRASTW contrast {};
+    contrast.cbSize = sizeof(contrast);
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0)
+        && (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+void OverrideHighContrast(std::optional<bool> answer)
+{
+    state().highContrast = answer;
 }
 
 HCURSOR CursorFor(TCursor cursor)

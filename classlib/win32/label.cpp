@@ -112,12 +112,14 @@ private:
         if (text.empty()) {
             return;
         }
+        const auto& label = static_cast<const TLabel&>(control());
         // A label draws no focus frame: for a link the underline is the keyboard user's only cue.
-        const bool underline = static_cast<const TLabel&>(control()).IsLink() && GetFocus() == hwnd();
+        const bool underline = label.IsLink() && GetFocus() == hwnd();
         const Win32::Selected font(dc, Win32::FormFont(dpi(), underline));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc,
-                     IsWindowEnabled(hwnd()) ? Win32::ColorRef(control().FontColor()) : GetSysColor(COLOR_GRAYTEXT));
+                     IsWindowEnabled(hwnd()) ? Win32::ColorRef(label.ShownColor(Win32::HighContrast()))
+                                             : GetSysColor(COLOR_GRAYTEXT));
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, TextFormat);
     }
 

@@ -21,7 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
+#include <set>
+#include <tuple>
 
 #include <cstdlib>
 #include <cstring>
@@ -740,6 +743,77 @@ TEST(Win32Paint, GroupBoxFrameShowsThroughTheButtonsReachingAcrossIt)
     ReleaseDC(nullptr, screen);
     ASSERT_NE(line, face) << "no frame line found";
     EXPECT_EQ(underButton, line);
+}
+
+// The colours a window shows on the screen just now.
+std::set<COLORREF> shownColors(HWND hwnd)
+{
+    RECT client {};
+    GetClientRect(hwnd, &client);
+    const int width = client.right;
+    const int height = client.bottom;
+    BITMAPINFO format {};
+    format.bmiHeader = { sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+    void* bits = nullptr;
+    const HDC dc = GetDC(hwnd);
+    const HDC copy = CreateCompatibleDC(dc);
+    const HBITMAP bitmap = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(copy, bitmap);
+    BitBlt(copy, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::set<COLORREF> colors;
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    for (int i = 0; pixels && i < width * height; ++i) {
+        const std::uint32_t pixel = pixels[i]; // 0x00RRGGBB
+        colors.insert(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
+    }
+    SelectObject(copy, old);
+    DeleteObject(bitmap);
+    DeleteDC(copy);
+    ReleaseDC(hwnd, dc);
+    return colors;
+}
+
+// Where the user asked the system for high contrast, navy links and the red notice give way to the
+// system's colours for links and for text, which the user's scheme makes readable; without it they are
+// the design's. The switch is announced by a broadcast, and the windows follow it at once.
+TEST(Win32Paint, LinksAndColouredLabelsTakeTheSystemsColoursInHighContrast)
+{
+    Windows windows;
+    TForm3& form = *windows.form3;
+    ASSERT_TRUE(ShowActive(form));
+    const HWND app = reinterpret_cast<HWND>(Application->Handle());
+    const COLORREF navy = RGB(0, 0, 128);
+    const COLORREF red = RGB(255, 0, 0);
+    const COLORREF linkColor = GetSysColor(COLOR_HOTLIGHT);
+    const COLORREF textColor = GetSysColor(COLOR_WINDOWTEXT);
+    ASSERT_TRUE(linkColor != navy && textColor != red) << "the scheme's colours can't be told from the design's";
+    const struct Restore
+    {
+        ~Restore()
+        {
+            Win32::OverrideHighContrast(std::nullopt);
+        }
+    } restore;
+    struct Case
+    {
+        bool highContrast;
+        COLORREF link;
+        COLORREF notice;
+    };
+    for (const Case& c : { Case { true, linkColor, textColor }, Case { false, navy, red } }) {
+        Win32::OverrideHighContrast(c.highContrast);
+        SendMessageW(app, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+        for (const auto& [label, shown, design] :
+             { std::tuple { form.Label8, c.link, navy }, std::tuple { form.Label11, c.notice, red } }) {
+            std::set<COLORREF> colors;
+            EXPECT_TRUE(PumpUntil([&] {
+                colors = shownColors(Win32Handle(label));
+                return colors.count(shown) && (shown == design || !colors.count(design));
+            })) << label->Name()
+                << (c.highContrast ? " in high contrast" : " without high contrast");
+        }
+    }
 }
 
 TEST(Win32Settings, IntlBroadcastRereadsTheFormats)
