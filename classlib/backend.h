@@ -58,7 +58,8 @@ protected:
 class FormPeer : public ControlPeer
 {
 public:
-    virtual void SetClientSize(TSize size, bool fixed) = 0;
+    // A resizable window can be made no smaller than `minimum` by the user.
+    virtual void SetClientSize(TSize size, TSize minimum, bool fixed) = 0;
     // What the window frame adds on each side of the client area (title bar included), in logical
     // pixels; all zero where nothing decorates the window.
     virtual TRect FrameMargins() const = 0;

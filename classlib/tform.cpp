@@ -123,7 +123,8 @@ void TForm::applyClientSize()
     }
     client = { std::max(1, client.Width), std::max(1, client.Height) };
     m_appliedFrame = frame;
-    peer->SetClientSize(client, m_fixed);
+    // The designed size is the least a resizable window shows: smaller, its controls would be cut off.
+    peer->SetClientSize(client, client, m_fixed);
 }
 
 TRect TForm::OuterRect() const

@@ -86,12 +86,12 @@ public:
         widget()->activateWindow();
     }
 
-    void SetClientSize(TSize size, bool fixed) override
+    void SetClientSize(TSize size, TSize minimum, bool fixed) override
     {
         if (fixed) {
             widget()->setFixedSize(size.Width, size.Height);
         } else {
-            widget()->setMinimumSize(0, 0);
+            widget()->setMinimumSize(minimum.Width, minimum.Height);
             widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
             widget()->resize(size.Width, size.Height);
         }

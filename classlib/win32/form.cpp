@@ -155,8 +155,10 @@ void Win32FormPeer::SetFocus(TFocusReason reason)
     }
 }
 
-void Win32FormPeer::SetClientSize(TSize size, bool fixed)
+void Win32FormPeer::SetClientSize(TSize size, TSize minimum, bool fixed)
 {
+    // Before the size: the system holds every size of a framed window to the minimum, those set here too.
+    m_minimum = fixed ? TSize {} : minimum;
     // Only the sizing frame changes: the rest of the style (visible, disabled) is the window's state.
     const LONG_PTR current = GetWindowLongPtrW(hwnd(), GWL_STYLE);
     const bool restyle = ((current & WS_THICKFRAME) == 0) != fixed;
@@ -249,6 +251,8 @@ void Win32FormPeer::activated(bool active)
 
 void Win32FormPeer::dpiChanged(const RECT& suggested)
 {
+    // The minimum was the old layout's, and may be larger than the new one: laying it out sets it again.
+    m_minimum = {};
     SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     forEachPeer(form(), [](Win32Window& window) { window.DpiChanged(); });
@@ -293,6 +297,17 @@ LRESULT Win32FormPeer::message(UINT message, WPARAM wParam, LPARAM lParam)
         Guarded([&] { form().ContextPopup({ Win32::ToLogical(point.x, d), Win32::ToLogical(point.y, d) }); });
         return 0;
     }
+    case WM_GETMINMAXINFO:
+        // What a drag on the frame is held to.
+        if (auto* limits = reinterpret_cast<MINMAXINFO*>(lParam); limits && m_minimum.Width > 0) {
+            const int d = dpi();
+            const RECT outer = Win32::AdjustedRect(
+                { 0, 0, Win32::ToDevice(m_minimum.Width, d), Win32::ToDevice(m_minimum.Height, d) }, style(),
+                FormExStyle, d);
+            limits->ptMinTrackSize = { outer.right - outer.left, outer.bottom - outer.top };
+            return 0;
+        }
+        break;
     case WM_DPICHANGED:
         dpiChanged(*reinterpret_cast<const RECT*>(lParam));
         return 0;

@@ -422,7 +422,7 @@ public:
     void SetVisible(bool visible) override;
     void SetTabStop(bool tabStop) override;
     void SetFocus(TFocusReason reason) override;
-    void SetClientSize(TSize size, bool fixed) override;
+    void SetClientSize(TSize size, TSize minimum, bool fixed) override;
     TRect FrameMargins() const override;
     TRect OuterRect() const override;
     void MoveTo(TPoint outerTopLeft) override;
@@ -444,6 +444,7 @@ private:
     // comes by, so a clock nobody points at never loads the common controls.
     std::map<HWND, std::wstring> m_tools;
     HWND m_pendingFocus = nullptr;
+    TSize m_minimum; // logical; none while zero
 };
 
 // For tests: the window behind a control (null for none), the control behind a window of ours, the

@@ -36,6 +36,7 @@ private slots:
     void launcherErrorShowsBoxAndSkipsRelease();
     void okAndEnterHide();
     void centredOnlyOnFirstShowingAndKeepsTheUsersSize();
+    void cannotBeMadeSmallerThanDesigned();
 
 private:
     TControl* component(const QString& name) const;
@@ -320,6 +321,17 @@ void TestUnit3::centredOnlyOnFirstShowingAndKeepsTheUsersSize()
     showForm();
     QCOMPARE(window->pos(), moved);
     QCOMPARE(window->size(), resized);
+}
+
+// Smaller than designed, OK and the logo would be cut off: the designed size is the least the user gets.
+void TestUnit3::cannotBeMadeSmallerThanDesigned()
+{
+    showForm();
+    QWidget* window = QtWidget(m_form.get());
+    const QSize designed = window->size();
+    QCOMPARE(window->minimumSize(), designed);
+    window->resize(designed - QSize(100, 50));
+    QCOMPARE(window->size(), designed);
 }
 
 QTEST_MAIN(TestUnit3)

@@ -212,6 +212,36 @@ TEST(Win32Windows, DpiChangeTakesTheSuggestedPlaceAndKeepsTheLayout)
     EXPECT_TRUE(EqualRect(&fieldAfter, &field));
 }
 
+// The About window may be made larger, never smaller than designed, where OK and the logo would go.
+TEST(Win32Windows, AResizableWindowsDesignedSizeIsItsMinimum)
+{
+    Windows windows;
+    TForm3& form = *windows.form3;
+    ASSERT_TRUE(ShowActive(form));
+    const HWND hwnd = Win32Handle(&form);
+    RECT designed {};
+    GetWindowRect(hwnd, &designed);
+    const SIZE size { designed.right - designed.left, designed.bottom - designed.top };
+    // What a drag on the frame is held to.
+    MINMAXINFO limits {};
+    SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, size.cx);
+    EXPECT_EQ(limits.ptMinTrackSize.y, size.cy);
+    struct Case
+    {
+        int dx;
+        int dy;
+        SIZE expected;
+    };
+    for (const Case& c : { Case { 40, 20, { size.cx + 40, size.cy + 20 } }, Case { -100, -50, size } }) {
+        SetWindowPos(hwnd, nullptr, 0, 0, size.cx + c.dx, size.cy + c.dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT now {};
+        GetWindowRect(hwnd, &now);
+        EXPECT_EQ(now.right - now.left, c.expected.cx) << c.dx << "," << c.dy;
+        EXPECT_EQ(now.bottom - now.top, c.expected.cy) << c.dx << "," << c.dy;
+    }
+}
+
 TEST(Win32Menu, HasTheChecksAndTheColumnBreakOfTheItems)
 {
     Windows windows;
