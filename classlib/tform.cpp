@@ -100,20 +100,15 @@ void TForm::SetDesignedFrame(TSize frame)
     applyClientSize();
 }
 
-void TForm::applyClientSize()
+TSize TForm::clientSizeFor(double scale, const TRect& frame) const
 {
-    auto* peer = static_cast<FormPeer*>(Peer());
-    if (!peer) {
-        return;
-    }
     // A frame the platform shows is its own and is not scaled: only what the design gave grows with the
     // font. Where it shows none, the design's frame is part of the design and grows with it.
-    const TRect frame = peer->FrameMargins();
     const bool frameShown = frame != TRect {};
     const auto clientOf = [&](int outer, int platformFrame, int designedFrame) {
-        return frameShown ? scaled(outer, m_scale) - platformFrame : scaled(outer - designedFrame, m_scale);
+        return frameShown ? scaled(outer, scale) - platformFrame : scaled(outer - designedFrame, scale);
     };
-    TSize client { scaled(m_clientSize.Width, m_scale), scaled(m_clientSize.Height, m_scale) };
+    TSize client { scaled(m_clientSize.Width, scale), scaled(m_clientSize.Height, scale) };
     if (m_outerSize.Width > 0) {
         client = { clientOf(m_outerSize.Width, frame.Left + frame.Right, m_designedFrame.Width),
                    clientOf(m_outerSize.Height, frame.Top + frame.Bottom, m_designedFrame.Height) };
@@ -121,10 +116,26 @@ void TForm::applyClientSize()
     if (m_outerHeight > 0) {
         client.Height = clientOf(m_outerHeight, frame.Top + frame.Bottom, m_designedFrame.Height);
     }
-    client = { std::max(1, client.Width), std::max(1, client.Height) };
+    return { std::max(1, client.Width), std::max(1, client.Height) };
+}
+
+void TForm::applyClientSize()
+{
+    auto* peer = static_cast<FormPeer*>(Peer());
+    if (!peer) {
+        return;
+    }
+    const TRect frame = peer->FrameMargins();
+    const TSize client = clientSizeFor(m_scale, frame);
     m_appliedFrame = frame;
     // The designed size is the least a resizable window shows: smaller, its controls would be cut off.
     peer->SetClientSize(client, client, m_fixed);
+}
+
+TSize TForm::LaidOutClientSize() const
+{
+    const auto* peer = static_cast<const FormPeer*>(Peer());
+    return peer ? clientSizeFor(measuredScale(), peer->FrameMargins()) : TSize {};
 }
 
 TRect TForm::OuterRect() const
@@ -257,6 +268,12 @@ double TForm::ScaleFactor() const
 void TForm::ScaleToContent()
 {
     m_scaled = true;
+    m_scale = measuredScale();
+    UpdateBounds();
+}
+
+double TForm::measuredScale() const
+{
     struct Need
     {
         int start; // design edge
@@ -294,8 +311,7 @@ void TForm::ScaleToContent()
         }
         factor = wanted;
     }
-    m_scale = factor;
-    UpdateBounds();
+    return factor;
 }
 
 void TForm::UpdateBounds()

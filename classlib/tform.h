@@ -60,6 +60,9 @@ public:
     // Measures every control sized to its content against its designed box and scales the layout by
     // the largest overrun. Runs before the first showing; again after a change of font or resolution.
     void ScaleToContent();
+    // The client size ScaleToContent would give the window now, in logical pixels, without laying it
+    // out: what the window will take at a resolution the backend is about to move it to.
+    TSize LaidOutClientSize() const;
 
     // The next control in Tab order from `from` (null: the start), skipping what can't take the focus
     // and every radio button of a pair but the checked one; null when there is none.
@@ -89,6 +92,8 @@ private:
     friend class TControl;
 
     void applyClientSize();
+    double measuredScale() const;
+    TSize clientSizeFor(double scale, const TRect& frame) const;
     void collectTabStops(const TWinControl& parent, std::vector<TControl*>& chain) const;
 
     TControl* m_defaultButton = nullptr;

@@ -37,9 +37,13 @@ State& state()
 }
 
 // GetDpiForWindow and AdjustWindowRectExForDpi came with Windows 10 (1607); looked up at run time so the
-// program still starts on older systems, where every window has the screen's one DPI.
+// program still starts on older systems.
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+// GetDpiForMonitor of shcore came with Windows 8.1; its second argument is MONITOR_DPI_TYPE, of which the
+// effective DPI (0) is the one windows are scaled by.
+using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+constexpr int EffectiveDpi = 0;
 
 // An entry point of a system DLL the program imports (so it is loaded), or null where that Windows lacks it.
 template<class Function>
@@ -383,11 +387,32 @@ SIZE TextExtent(HWND hwnd, std::initializer_list<std::wstring_view> texts, int d
 
 int WindowDpi(HWND hwnd)
 {
+    const auto* form
+        = hwnd ? dynamic_cast<const Win32FormPeer*>(Win32Window::FromHandle(GetAncestor(hwnd, GA_ROOT))) : nullptr;
+    return form ? form->formDpi() : MonitorDpi(hwnd);
+}
+
+int MonitorDpi(HWND hwnd)
+{
     static const auto getDpiForWindow = user32Function<GetDpiForWindowFn>("GetDpiForWindow");
     if (getDpiForWindow && hwnd) {
         if (const UINT dpi = getDpiForWindow(hwnd)) {
             return static_cast<int>(dpi);
         }
+    }
+    // Windows 8.1 and 10 before 1607: asked of the monitor. The library is loaded only there.
+    static const auto getDpiForMonitor = [] {
+        const HMODULE shcore = getDpiForWindow ? nullptr : LoadSystemLibrary(L"shcore.dll");
+        return shcore
+            ? reinterpret_cast<GetDpiForMonitorFn>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+            : nullptr;
+    }();
+    UINT dpiX = 0;
+    UINT dpiY = 0;
+    if (getDpiForMonitor && hwnd
+        && SUCCEEDED(getDpiForMonitor(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), EffectiveDpi, &dpiX, &dpiY))
+        && dpiY > 0) {
+        return static_cast<int>(dpiY);
     }
     const HDC screen = GetDC(nullptr);
     const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;

@@ -35,8 +35,10 @@ Win32FormPeer::Win32FormPeer(TForm& form) : Win32Peer(form)
     const wchar_t* cls = Win32::RegisterClassOnce(L"TavrinForm", ClassProc<Win32FormPeer>,
                                                   reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     // Owned by the application's window: it has the task-bar button, and its forms go and come with it.
-    attach(CreateWindowExW(FormExStyle, cls, L"", style(), 0, 0, 0, 0, Win32::AppWindow(), nullptr, Win32::Instance(),
-                           nullptr));
+    const HWND window = CreateWindowExW(FormExStyle, cls, L"", style(), 0, 0, 0, 0, Win32::AppWindow(), nullptr,
+                                        Win32::Instance(), nullptr);
+    m_dpi = window ? Win32::MonitorDpi(window) : 96;
+    attach(window);
 }
 
 Win32FormPeer::~Win32FormPeer()
@@ -56,6 +58,11 @@ TForm& Win32FormPeer::form() const
 HWND Win32FormPeer::tooltip() const
 {
     return m_tooltip;
+}
+
+int Win32FormPeer::formDpi() const
+{
+    return m_dpi;
 }
 
 DWORD Win32FormPeer::style() const
@@ -249,8 +256,11 @@ void Win32FormPeer::activated(bool active)
     }
 }
 
-void Win32FormPeer::dpiChanged(const RECT& suggested)
+void Win32FormPeer::dpiChanged(int dpi, const RECT& suggested)
 {
+    if (dpi > 0) {
+        m_dpi = dpi;
+    }
     // The minimum was the old layout's, and may be larger than the new one: laying it out sets it again.
     m_minimum = {};
     SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
@@ -258,6 +268,48 @@ void Win32FormPeer::dpiChanged(const RECT& suggested)
     forEachPeer(form(), [](Win32Window& window) { window.DpiChanged(); });
     // The font's new size may fit the texts differently: the layout is measured and applied again.
     Guarded([this] { form().ScaleToContent(); });
+}
+
+SIZE Win32FormPeer::scaledSize(int dpi)
+{
+    // Measured as it will be laid out there: at the form's DPI, which is the new one for the moment, and
+    // with the new DPI's font in every control, as a system control measures with its own (an edit box's
+    // margins follow it). Both put back, whatever happens.
+    class Trial
+    {
+    public:
+        Trial(Win32FormPeer& form, int dpi) : m_form(form), m_dpi(form.m_dpi)
+        {
+            m_form.m_dpi = dpi;
+            setFonts(dpi);
+        }
+        ~Trial()
+        {
+            m_form.m_dpi = m_dpi;
+            setFonts(m_dpi);
+        }
+        Trial(const Trial&) = delete;
+        Trial& operator=(const Trial&) = delete;
+
+    private:
+        void setFonts(int dpi) noexcept
+        {
+            const auto font = reinterpret_cast<WPARAM>(Win32::FormFont(dpi));
+            forEachPeer(m_form.form(),
+                        [font](Win32Window& window) { SendMessageW(window.hwnd(), WM_SETFONT, font, FALSE); });
+        }
+
+        Win32FormPeer& m_form;
+        int m_dpi;
+    };
+    TSize client;
+    {
+        const Trial trial(*this, dpi);
+        client = form().LaidOutClientSize();
+    }
+    const RECT outer = Win32::AdjustedRect(
+        { 0, 0, Win32::ToDevice(client.Width, dpi), Win32::ToDevice(client.Height, dpi) }, style(), FormExStyle, dpi);
+    return { outer.right - outer.left, outer.bottom - outer.top };
 }
 
 LRESULT Win32FormPeer::message(UINT message, WPARAM wParam, LPARAM lParam)
@@ -309,8 +361,19 @@ LRESULT Win32FormPeer::message(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_DPICHANGED:
-        dpiChanged(*reinterpret_cast<const RECT*>(lParam));
+        // Where the system has no per-window DPI (before Windows 10 1607), the message is the only word
+        // of the new one.
+        dpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
+    case WM_GETDPISCALEDSIZE:
+        // The size the content takes at the new DPI, its texts measured there: the window then keeps the
+        // rectangle it is moved into, where a linear scaling would have it change size again, away from
+        // the pointer that drags it.
+        if (auto* size = reinterpret_cast<SIZE*>(lParam); size && wParam > 0) {
+            *size = scaledSize(static_cast<int>(wParam));
+            return TRUE;
+        }
+        break;
     case WM_SETTINGCHANGE:
     case WM_THEMECHANGED:
         // The frame's metrics may have changed with them.

@@ -23,6 +23,9 @@
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0
 #endif
+#ifndef WM_GETDPISCALEDSIZE
+#define WM_GETDPISCALEDSIZE 0x02E4
+#endif
 
 #include <exception>
 #include <functional>
@@ -105,8 +108,12 @@ std::wstring WindowText(HWND hwnd);
 // device pixels.
 SIZE TextExtent(HWND hwnd, std::initializer_list<std::wstring_view> texts, int dpi);
 
-// DPI of a window's monitor (96 where the system knows no per-window DPI).
+// The DPI a window is laid out at: its form's, which follows the form from monitor to monitor; for any
+// other window the DPI of its monitor.
 int WindowDpi(HWND hwnd);
+// The DPI of the monitor a window is on, as the system tells it: per window from Windows 10 (1607), per
+// monitor from Windows 8.1, else the screen's one DPI.
+int MonitorDpi(HWND hwnd);
 inline int ToDevice(int logical, int dpi)
 {
     return MulDiv(logical, dpi, 96);
@@ -417,6 +424,8 @@ public:
     void setPendingFocus(HWND child);
     // A mouse message of one of the form's windows, for the hint window to time its showing by.
     void relayToHint(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The DPI the form and its controls are laid out at.
+    int formDpi() const;
 
     void SetBounds(const TRect& bounds) override;
     void SetVisible(bool visible) override;
@@ -434,7 +443,8 @@ private:
     friend class Win32Window;
     LRESULT message(UINT message, WPARAM wParam, LPARAM lParam);
     void activated(bool active);
-    void dpiChanged(const RECT& suggested);
+    void dpiChanged(int dpi, const RECT& suggested);
+    SIZE scaledSize(int dpi);
     DWORD style() const;
 
     HWND ensureTooltip();
@@ -445,6 +455,9 @@ private:
     std::map<HWND, std::wstring> m_tools;
     HWND m_pendingFocus = nullptr;
     TSize m_minimum; // logical; none while zero
+    // Taken from the system when the window is made, then from each WM_DPICHANGED: before Windows 10
+    // (1607) the system can't be asked for a window's DPI, only told it in that message.
+    int m_dpi = 96;
 };
 
 // For tests: the window behind a control (null for none), the control behind a window of ours, the

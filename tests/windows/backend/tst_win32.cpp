@@ -212,6 +212,47 @@ TEST(Win32Windows, DpiChangeTakesTheSuggestedPlaceAndKeepsTheLayout)
     EXPECT_TRUE(EqualRect(&fieldAfter, &field));
 }
 
+// Taken to a monitor of another resolution, the window is first asked what size it wants there, then
+// moved into that size at the new resolution. The resolution is the one the message carries: before
+// Windows 10 (1607) the system has no per-window DPI to ask. Sized to its content there, the window keeps
+// the rectangle it was given, so it doesn't jump under the pointer; and the way back restores every pixel.
+TEST(Win32Windows, DpiChangeLaysTheWindowOutAtTheResolutionItCarries)
+{
+    Windows windows;
+    TForm4& form = *windows.form4;
+    ASSERT_TRUE(ShowActive(form));
+    const HWND hwnd = Win32Handle(&form);
+    const HWND edit = Win32Handle(form.Edit1);
+    RECT original {};
+    GetWindowRect(hwnd, &original);
+    for (const int dpi : { 144, 120, 96 }) {
+        RECT before {};
+        GetWindowRect(hwnd, &before);
+        SIZE wanted { before.right - before.left, before.bottom - before.top };
+        ASSERT_TRUE(
+            SendMessageW(hwnd, WM_GETDPISCALEDSIZE, static_cast<WPARAM>(dpi), reinterpret_cast<LPARAM>(&wanted)))
+            << dpi;
+        RECT suggested { before.left + 10, before.top + 10, before.left + 10 + wanted.cx, before.top + 10 + wanted.cy };
+        SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+
+        RECT after {};
+        GetWindowRect(hwnd, &after);
+        EXPECT_TRUE(EqualRect(&after, &suggested)) << dpi << " DPI: moved off the suggested rectangle";
+        EXPECT_EQ(SendMessageW(edit, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(Win32::FormFont(dpi))) << dpi;
+        RECT field {};
+        GetWindowRect(edit, &field);
+        MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&field), 2);
+        const TRect logical = form.Edit1->ScaledBounds();
+        const RECT expected { Win32::ToDevice(logical.Left, dpi), Win32::ToDevice(logical.Top, dpi),
+                              Win32::ToDevice(logical.Right, dpi), Win32::ToDevice(logical.Bottom, dpi) };
+        EXPECT_TRUE(EqualRect(&field, &expected)) << dpi << " DPI: the field at " << field.left << "," << field.top;
+    }
+    RECT back {};
+    GetWindowRect(hwnd, &back);
+    EXPECT_EQ(back.right - back.left, original.right - original.left);
+    EXPECT_EQ(back.bottom - back.top, original.bottom - original.top);
+}
+
 // The About window may be made larger, never smaller than designed, where OK and the logo would go.
 TEST(Win32Windows, AResizableWindowsDesignedSizeIsItsMinimum)
 {
