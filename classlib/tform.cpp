@@ -61,6 +61,7 @@ void TForm::SetClientSize(int width, int height, bool fixed)
     m_clientSize = { width, height };
     m_outerSize = {};
     m_outerHeight = 0;
+    m_maxClientHeight = 0;
     m_fixed = fixed;
     applyClientSize();
 }
@@ -85,12 +86,14 @@ void TForm::SetOuterSize(int width, int height, bool fixed)
     m_outerSize = { width, height };
     m_fixed = fixed;
     m_outerHeight = 0;
+    m_maxClientHeight = 0;
     applyClientSize();
 }
 
-void TForm::SetOuterHeight(int height)
+void TForm::SetOuterHeight(int height, int maxClientHeight)
 {
     m_outerHeight = height;
+    m_maxClientHeight = maxClientHeight;
     applyClientSize();
 }
 
@@ -115,6 +118,11 @@ TSize TForm::clientSizeFor(double scale, const TRect& frame) const
     }
     if (m_outerHeight > 0) {
         client.Height = clientOf(m_outerHeight, frame.Top + frame.Bottom, m_designedFrame.Height);
+        // A platform frame thinner than the design's, or one that does not grow with the layout as the
+        // design's frame would, leaves more client area than the design had.
+        if (m_maxClientHeight > 0) {
+            client.Height = std::min(client.Height, scaled(m_maxClientHeight, scale));
+        }
     }
     return { std::max(1, client.Width), std::max(1, client.Height) };
 }
@@ -130,6 +138,10 @@ void TForm::applyClientSize()
     m_appliedFrame = frame;
     // The designed size is the least a resizable window shows: smaller, its controls would be cut off.
     peer->SetClientSize(client, client, m_fixed);
+    // A window that grew may reach past the edge of the screen.
+    if (Visible()) {
+        keepInsideWorkArea();
+    }
 }
 
 TSize TForm::LaidOutClientSize() const
@@ -138,10 +150,49 @@ TSize TForm::LaidOutClientSize() const
     return peer ? clientSizeFor(measuredScale(), peer->FrameMargins()) : TSize {};
 }
 
+void TForm::keepInsideWorkArea()
+{
+    auto* peer = static_cast<FormPeer*>(Peer());
+    if (!peer) {
+        return;
+    }
+    const TRect area = peer->WorkArea();
+    // At a fractional scale logical pixels are rounded from the device's, and a move can land a device
+    // pixel short of the edge: measured again, the rest is made up.
+    for (int pass = 0; pass < 3; ++pass) {
+        const TRect outer = peer->OuterRect();
+        const TPoint place = PlaceInside(outer, area);
+        if (place == TPoint { outer.Left, outer.Top }) {
+            return;
+        }
+        peer->MoveTo(place);
+    }
+}
+
+TPoint PlaceInside(const TRect& outer, const TRect& area)
+{
+    if (area.Width() <= 0 || area.Height() <= 0) {
+        return { outer.Left, outer.Top }; // no screen to speak of
+    }
+    // Back from the far edge first, then from the near one, so a window larger than the area keeps its
+    // start inside.
+    const auto axis = [](int start, int size, int areaStart, int areaEnd) {
+        return std::max(areaStart, std::min(start, areaEnd - size));
+    };
+    return { axis(outer.Left, outer.Width(), area.Left, area.Right),
+             axis(outer.Top, outer.Height(), area.Top, area.Bottom) };
+}
+
 TRect TForm::OuterRect() const
 {
     const auto* peer = static_cast<const FormPeer*>(Peer());
     return peer ? peer->OuterRect() : TRect {};
+}
+
+TRect TForm::WorkArea() const
+{
+    const auto* peer = static_cast<const FormPeer*>(Peer());
+    return peer ? peer->WorkArea() : TRect {};
 }
 
 TSize TForm::ClientSizePixels() const
@@ -165,6 +216,10 @@ void TForm::SetDesignedPlace(int left, int top)
     m_designedPlace = { left, top };
     if (auto* peer = static_cast<FormPeer*>(Peer())) {
         peer->MoveTo(m_designedPlace);
+        // A hidden window is checked when it is shown, at the size it then has.
+        if (Visible()) {
+            keepInsideWorkArea();
+        }
     }
 }
 
@@ -222,6 +277,9 @@ void TForm::Show()
         peer->MoveTo({ std::max(area.Left, area.Left + (area.Width() - outer.Width()) / 2),
                        std::max(area.Top, area.Top + (area.Height() - outer.Height()) / 2) });
     }
+    // Its place from before (the designed one, or where the user left it) may lie off the screens there are
+    // now, or the window may have grown since.
+    keepInsideWorkArea();
     m_shownBefore = true;
     m_entering = !Visible();
     SetVisible(true);
@@ -229,6 +287,11 @@ void TForm::Show()
     // The frame is known once the window is up; a size given with the frame is right only now. Only
     // then: a size the user gave the window stays.
     FrameChanged();
+}
+
+void TForm::SetCloseByEscape(bool closes)
+{
+    m_closeByEscape = closes;
 }
 
 void TForm::Close()
@@ -254,10 +317,25 @@ void TForm::TitleBarClose()
 void TForm::FrameChanged()
 {
     const auto* peer = static_cast<const FormPeer*>(Peer());
-    if (!peer || (m_outerSize.Width <= 0 && m_outerHeight <= 0) || peer->FrameMargins() == m_appliedFrame) {
+    if (!peer || peer->FrameMargins() == m_appliedFrame) {
         return;
     }
-    applyClientSize();
+    if (m_outerSize.Width > 0 || m_outerHeight > 0) {
+        applyClientSize();
+        return;
+    }
+    // The client size does not depend on the frame, but the frame adds to the window's outer size.
+    m_appliedFrame = peer->FrameMargins();
+    if (Visible()) {
+        keepInsideWorkArea();
+    }
+}
+
+void TForm::WorkAreaChanged()
+{
+    if (Visible()) {
+        keepInsideWorkArea();
+    }
 }
 
 double TForm::ScaleFactor() const
@@ -385,6 +463,10 @@ bool TForm::FormKeyDown(TControl* focused, const TKeyEvent& key)
     if (key.Key == TKey::Return && key.Plain() && m_defaultButton && m_defaultButton->Showing()
         && m_defaultButton->Enabled()) {
         m_defaultButton->Click();
+        return true;
+    }
+    if (key.Key == TKey::Escape && key.Plain() && m_closeByEscape) {
+        TitleBarClose();
         return true;
     }
     return false;

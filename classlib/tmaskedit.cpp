@@ -8,6 +8,8 @@
 #include "tform.h"
 #include "unicode.h"
 
+#include <algorithm>
+
 namespace {
 
 TMaskEdit::BeepFunction& beepFunction()
@@ -351,6 +353,34 @@ void TMaskEdit::CursorMoved(int from, int to)
     const int position = m_engine.skipLiterals(to, to < from);
     if (position != to) {
         peer().SetSelection(position, position);
+    }
+}
+
+void TMaskEdit::Clicked()
+{
+    EditPeer& edit = peer();
+    if (!IsMasked() || edit.SelectionStart() != edit.SelectionEnd()) {
+        return; // a drag or a double click selected: that stays
+    }
+    // As in a plain edit box, whose text ends where its last character does; past that only blanks wait.
+    int filledEnd = 0;
+    int firstEmpty = -1;
+    for (int position = 0; position < m_engine.size(); ++position) {
+        if (m_engine.isLiteral(position)) {
+            continue;
+        }
+        if (m_engine.isEmptyAt(position)) {
+            firstEmpty = firstEmpty < 0 ? position : firstEmpty;
+        } else {
+            filledEnd = position + 1;
+        }
+    }
+    int position = m_engine.skipLiterals(std::min(edit.CursorPosition(), filledEnd), false);
+    if (position >= m_engine.size() && firstEmpty >= 0) {
+        position = firstEmpty;
+    }
+    if (position != edit.CursorPosition()) {
+        edit.SetSelection(position, position);
     }
 }
 

@@ -68,9 +68,13 @@ public:
     void Paste();
     // Copies the selection to the clipboard, then empties it.
     void CutSelection();
-    // The platform control moved the cursor on its own (arrows, Home, a click): off any literal it
+    // The platform control moved the cursor on its own (arrows, Home): off any literal it
     // landed before, in the direction it went.
     void CursorMoved(int from, int to);
+    // A click placed the cursor: no further than just past the last filled position, off any literal,
+    // and where that is the end of a field with positions still to fill, on the first of them. A click
+    // anywhere into an empty field thus starts typing at its first position.
+    void Clicked();
     // A text the platform control changed behind the mask's back is put back.
     void RestoreShown();
 

@@ -205,7 +205,10 @@ void TForm1::RingBell()
 void TForm1::Mode11Click()
 {
     Application->Protect([this] {
-        SetOuterHeight(104);
+        // Never taller than the designed client area, which ends above the dial: where the platform's frame
+        // is thinner than the design's, or does not grow with a scaled layout, 104 alone would let the
+        // dial's top in.
+        SetOuterHeight(104, ClientHeight());
         Mode11->SetChecked(true);
         Mode21->SetChecked(false);
     });

@@ -17,6 +17,7 @@ TForm2::TForm2()
     SetCaption("BMT");
     SetClientSize(144, 111);
     SetPosition(Position::ScreenCenter);
+    SetCloseByEscape(true);
 
     label1 = Designed(new TLabel(this, "Timedifference to BMT "), "label1", 10, 12, 111, 13);
     Label2 = Designed(new TLabel(this, "(Centraleurope +/- 0 hours)"), "Label2", 10, 30, 127, 13);

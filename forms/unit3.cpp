@@ -65,6 +65,7 @@ TForm3::TForm3(ExecPlatform& launcher) : m_launcher(launcher)
     // The designed size is the outer one, frame included; the user may resize the window.
     SetOuterSize(457, 192, false);
     SetPosition(Position::ScreenCenter);
+    SetCloseByEscape(true);
 
     label1 = Designed(new TLabel(this, "Tavrin 1.0 - freeware, 2026, the Tavrin authors"), "label1", 8, 8, 244, 13);
     Label11 = Designed(new TLabel(this, "CLICK BLUE LINKS"), "Label11", 344, 8, 95, 13);

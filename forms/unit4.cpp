@@ -19,6 +19,7 @@ TForm4::TForm4()
     SetCaption("Bell");
     SetClientSize(273, 234);
     SetPosition(Position::ScreenCenter);
+    SetCloseByEscape(true);
 
     // The group box comes first so the radio buttons and fields, children of the window, lie over it.
     GroupBox1 = Designed(new TGroupBox(this, "Ring the Bell"), "GroupBox1", 12, 12, 120, 105);

@@ -149,6 +149,9 @@ protected:
         if (self) {
             --m_baseEditing;
             edit->RestoreShown();
+            if (event->button() == Qt::LeftButton) {
+                edit->Clicked();
+            }
         }
     }
 

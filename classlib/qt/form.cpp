@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -26,6 +27,13 @@ public:
         InstallQtEventHook();
         setFont(QtFormFont());
         setAttribute(Qt::WA_DeleteOnClose, false);
+        // A screen that goes takes its windows' places with it; Qt hands them to another screen, where the
+        // place may lie outside. A panel that grows shrinks the work area alike.
+        connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) { watchScreen(screen); });
+        connect(qApp, &QGuiApplication::screenRemoved, this, [this] { workAreaChanged(); });
+        for (QScreen* screen : QGuiApplication::screens()) {
+            watchScreen(screen);
+        }
     }
 
 protected:
@@ -60,6 +68,17 @@ protected:
     }
 
 private:
+    void watchScreen(QScreen* screen)
+    {
+        connect(screen, &QScreen::availableGeometryChanged, this, [this] { workAreaChanged(); });
+    }
+
+    void workAreaChanged()
+    {
+        // Once Qt has moved the windows to the screens that are left.
+        QTimer::singleShot(0, this, [this] { m_form.WorkAreaChanged(); });
+    }
+
     TForm& m_form;
 };
 

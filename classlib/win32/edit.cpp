@@ -151,15 +151,11 @@ protected:
             Guarded([edit, &text] { edit->TypeText(Utf8ToU32(text)); });
             return 0;
         }
-        case WM_LBUTTONDOWN:
-            m_clickFrom = CursorPosition();
-            return Win32Window::subclassMessage(message, wParam, lParam);
         case WM_LBUTTONUP: {
             const LRESULT result = Win32Window::subclassMessage(message, wParam, lParam);
-            const int from = m_clickFrom;
-            Guarded([this, edit, from] {
+            Guarded([edit] {
                 edit->RestoreShown();
-                edit->CursorMoved(from, CursorPosition());
+                edit->Clicked();
             });
             return result;
         }
@@ -271,7 +267,6 @@ private:
     // Set while the class library itself puts a text in, so it is not taken for a program's.
     bool m_rendering = false;
     wchar_t m_highSurrogate = 0;
-    int m_clickFrom = 0;
 };
 
 } // namespace

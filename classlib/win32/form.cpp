@@ -376,8 +376,17 @@ LRESULT Win32FormPeer::message(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SETTINGCHANGE:
     case WM_THEMECHANGED:
-        // The frame's metrics may have changed with them.
-        Guarded([this] { form().FrameChanged(); });
+        // The frame's metrics may have changed with them; a task bar moved or grew changes the work area.
+        Guarded([this, message, wParam] {
+            form().FrameChanged();
+            if (message == WM_SETTINGCHANGE && wParam == SPI_SETWORKAREA) {
+                form().WorkAreaChanged();
+            }
+        });
+        break;
+    case WM_DISPLAYCHANGE:
+        // A monitor went or the resolution changed: the window may now lie off the screens there are.
+        Guarded([this] { form().WorkAreaChanged(); });
         break;
     default:
         break;

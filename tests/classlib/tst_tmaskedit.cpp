@@ -89,6 +89,8 @@ private slots:
     void pasteKeepsWhatFits();
     void separatorChangeKeepsTheValues();
     void focusInSelectsAll();
+    void clickThenType_data();
+    void clickThenType();
     void escapeRestoresTheTextAtEntry();
     void checkOnExit_data();
     void checkOnExit();
@@ -323,6 +325,41 @@ void TestTMaskEdit::focusInSelectsAll()
     // So the first key replaces the whole time.
     QTest::keyClick(form.field, Qt::Key_1);
     QCOMPARE(form.text(), QStringLiteral("1 :  :  "));
+}
+
+void TestTMaskEdit::clickThenType_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<double>("at"); // share of the field's width
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    // Wherever the click lands in an empty field, even past its last position, typing starts at the first.
+    QTest::newRow("time, right end") << TimeMask << 0.95 << "002500"
+                                     << "00:25:00";
+    QTest::newRow("time, middle") << TimeMask << 0.3 << "002500"
+                                  << "00:25:00";
+    QTest::newRow("beat, right end") << BeatMask << 0.95 << "500"
+                                     << "@ 500";
+    QTest::newRow("beat, on the @") << BeatMask << 0.02 << "500"
+                                    << "@ 500";
+}
+
+void TestTMaskEdit::clickThenType()
+{
+    QFETCH(QString, mask);
+    QFETCH(double, at);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    Form form(mask);
+    QVERIFY(form.showActive());
+    form.otherField->setFocus();
+    QTRY_VERIFY(form.otherField->hasFocus());
+
+    QTest::mouseClick(form.field, Qt::LeftButton, {}, QPoint(int(form.field->width() * at), form.field->height() / 2));
+    QTRY_VERIFY(form.field->hasFocus());
+    QTest::keyClicks(form.field, keys);
+    QCOMPARE(form.text(), text);
+    QCOMPARE(m_beeps, 0);
 }
 
 void TestTMaskEdit::escapeRestoresTheTextAtEntry()

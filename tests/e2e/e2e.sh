@@ -3,7 +3,8 @@
 # End-to-end checks of the real binary under a private X server: e2e.sh TAVRIN CASE
 # Cases: window (size, modes by mouse and keys, quit), bell (rings through xdg-open), bell-paused (the
 # program stopped across the alarm rings when it goes on), about (home page link), frames (under a window
-# manager: captions, tool-window frames, the mode heights, the title bar's close).
+# manager: captions, tool-window frames, the mode heights, the title bar's close), hidpi (at 200 % on a
+# 1280 x 800 screen under a window manager: the modes' sizes and the window kept on the screen).
 set -euo pipefail
 
 tavrin=$1
@@ -25,7 +26,11 @@ trap cleanup EXIT
 . "$(dirname "$0")/xsession.sh"
 require_tools Xvfb xdotool xwininfo
 find_libfaketime
-start_xvfb 1024x768
+if [ "$case_name" = hidpi ]; then
+    start_xvfb 1280x800
+else
+    start_xvfb 1024x768
+fi
 
 # A recording opener first on PATH: one line per argument, then a separator line.
 mkdir "$work/bin"
@@ -227,8 +232,10 @@ frames)
     read -r _ _ top bottom < <(frame_extents "$id")
     menu "$id" Down Down Return
     wait_size "$id" 122x$((208 - top - bottom))
+    # "Digital" no taller inside than the designed client area, which ends above the dial, however thin
+    # the frame.
     menu "$id" Down Return
-    wait_size "$id" 122x$((104 - top - bottom))
+    wait_size "$id" 122x$((104 - top - bottom < 77 ? 104 - top - bottom : 77))
     for dialog in "BMT:Down Down Down Down Return" "Bell:Down Down Down Down Down Return" \
                   "About Tavrin 1.0:Down Down Down Return"; do
         title=${dialog%%:*}
@@ -247,6 +254,39 @@ frames)
     done
     close_by_title_bar "$id"
     wait_exit "closing the main window"
+    kill "$wm_pid" 2>/dev/null || true
+    ;;
+hidpi)
+    # 640 x 400 logical pixels: below the designed place 366, 261 there is room for "Digital" but not for
+    # "Digital & Analog", which moves up to stay on the screen. Openbox's frame does not grow with the
+    # scale: "Digital" still shows the designed client area (154 device pixels), not the dial's top.
+    require_tools openbox xprop
+    openbox >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    export QT_SCALE_FACTOR=2
+    start_clock "2026-12-15 12:00:00"
+    id=$(wait_window "Tavrin 1.0")
+    wait_size "$id" 244x154
+    read -r _ _ top bottom < <(frame_extents "$id")
+    on_screen() { # on_screen ID: the window, frame included, inside the screen
+        local x y w h
+        read -r x y < <(origin_of "$1")
+        read -r w h < <(size_of "$1" | tr x ' ')
+        [ $((y - top)) -ge 0 ] && [ $((y + h + bottom)) -le 800 ] && [ $((x + w)) -le 1280 ]
+    }
+    menu "$id" Down Down Return
+    for _ in $(seq 50); do
+        [ "$(size_of "$id")" != 244x154 ] && on_screen "$id" && break
+        sleep 0.1
+    done
+    on_screen "$id" || fail "Digital && Analog runs off the screen: $(size_of "$id") at $(origin_of "$id")"
+    menu "$id" Down Return
+    wait_size "$id" 244x154
+    on_screen "$id" || fail "Digital runs off the screen: at $(origin_of "$id")"
     kill "$wm_pid" 2>/dev/null || true
     ;;
 *)

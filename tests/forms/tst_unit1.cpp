@@ -17,8 +17,13 @@
 #include "qthelpers.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 class TestUnit1 : public QObject
 {
@@ -37,6 +42,7 @@ private slots:
     void everySecondHandledOnceUnderJitter();
     void clockChangesShowAtTheNextTick();
     void modesSwitchHeightAndChecks();
+    void aWindowLeftOffTheScreensComesBackWhenTheyChange();
     void menuOpensAnywhereAndHasTwoColumns();
     void keysOpenTheMenu_data();
     void keysOpenTheMenu();
@@ -289,11 +295,41 @@ void TestUnit1::modesSwitchHeightAndChecks()
     QVERIFY(!form.Mode11->Checked());
     QVERIFY(QtWidget(form.Gauge1)->geometry().bottom() < window->height());
     form.Mode11->Click();
-    QCOMPARE(window->frameGeometry().height(), 104);
+    // 104 outside, but no more inside than the designed client area, which ends above the dial: a frame
+    // thinner than the design's 27 pixels leaves the window lower.
+    const int frame = window->frameGeometry().height() - window->height();
+    QCOMPARE(window->frameGeometry().height(), std::min(104, 77 + frame));
+    QVERIFY(QtWidget(form.Label4)->geometry().top() >= window->height());
     QVERIFY(form.Mode11->Checked());
     QVERIFY(!form.Mode21->Checked());
     form.Mode11->Click(); // a checked item chosen again stays checked
     QVERIFY(form.Mode11->Checked());
+}
+
+void TestUnit1::aWindowLeftOffTheScreensComesBackWhenTheyChange()
+{
+    // Where a monitor went, or the work area shrank, the window is brought inside what is left. The test
+    // platform has one screen that never changes: the window is put off it, and the screen's signals are
+    // given as the platform would give them.
+    FakeTimeSource clock;
+    FakeExecPlatform launcher;
+    TForm1 form(clock, launcher);
+    form.Show();
+    QWidget* window = QtWidget(&form);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QScreen* screen = window->screen();
+    const QRect area = screen->availableGeometry();
+    const auto announcements = std::initializer_list<std::function<void()>> {
+        [screen] { emit qApp->screenRemoved(screen); },
+        [screen, area] { emit screen->availableGeometryChanged(area); },
+    };
+    for (const auto& announce : announcements) {
+        window->move(area.right() + 200, area.bottom() + 200);
+        QVERIFY(!area.contains(window->frameGeometry()));
+        announce();
+        QTRY_VERIFY2(area.contains(window->frameGeometry()),
+                     qPrintable(QStringLiteral("at %1, %2").arg(window->x()).arg(window->y())));
+    }
 }
 
 void TestUnit1::menuOpensAnywhereAndHasTwoColumns()

@@ -40,6 +40,7 @@ private slots:
     void emptyFileStillDisarms();
     void raisingLauncherKeepsBellArmedWithoutStackingRings();
     void enterStoresWithoutTheFieldCheck();
+    void escapeUndoesTheFieldThenClosesStoringNothing();
     void leavingAnIncompleteTimeIsRefused();
     void radioPairsKeepOneChecked_data();
     void radioPairsKeepOneChecked();
@@ -359,6 +360,23 @@ void TestUnit4::enterStoresWithoutTheFieldCheck()
     QVERIFY(!shown(m_form4.get()));
     QCOMPARE(AlarmTime, std::string("07:30:  "));
     QVERIFY(BellOn);
+}
+
+void TestUnit4::escapeUndoesTheFieldThenClosesStoringNothing()
+{
+    // As the title bar's close button: the first Escape takes back what was typed into the field since it
+    // was entered, the next one closes the dialog, and nothing is stored.
+    m_form4->RadioButton3->SetChecked(true);
+    type(m_form4->MaskEdit1, QStringLiteral("0730"));
+    QWidget* field = QtWidget(m_form4->MaskEdit1);
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCOMPARE(m_form4->MaskEdit1->Text(), std::string("  :  :  "));
+    QVERIFY(shown(m_form4.get()));
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(!shown(m_form4.get()));
+    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(!BellOn);
+    QCOMPARE(AlarmTime, std::string());
 }
 
 void TestUnit4::leavingAnIncompleteTimeIsRefused()

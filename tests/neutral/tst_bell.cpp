@@ -152,6 +152,45 @@ TEST_F(BellDialog, TypingFollowsTheMasks)
     TMaskEdit::ResetBeepFunction();
 }
 
+TEST_F(BellDialog, AClickPutsTheCursorWhereTypingCanGoOn)
+{
+    // Wherever the click lands in an empty field, typing starts at its first position; in a field partly
+    // filled, no further than just past what is there, and not at the end while positions wait to be filled.
+    struct Case
+    {
+        TMaskEdit* TForm4::*field;
+        const char* text; // before the click
+        int landed; // where the platform put the cursor
+        std::u32string typed;
+        std::string result;
+    };
+    const std::vector<Case> cases = {
+        { &TForm4::MaskEdit1, "", 8, U"002500", "00:25:00" },
+        { &TForm4::MaskEdit1, "", 4, U"002500", "00:25:00" },
+        { &TForm4::MaskEdit2, "", 5, U"500", "@ 500" },
+        { &TForm4::MaskEdit2, "", 0, U"500", "@ 500" },
+        { &TForm4::MaskEdit1, "12", 8, U"3456", "12:34:56" },
+        { &TForm4::MaskEdit1, "12:__:56", 8, U"34", "12:34:56" },
+        // A click on a value keeps the cursor there, to type over it.
+        { &TForm4::MaskEdit1, "12:34:56", 6, U"7", "12:34:76" },
+        { &TForm4::MaskEdit1, "12:34:56", 2, U"9", "12:94:56" },
+    };
+    // A field left unfinished would be refused on the way to the next.
+    const ErrorBoxes boxes;
+    ASSERT_TRUE(ShowActive(form));
+    for (const Case& c : cases) {
+        TMaskEdit& field = *(form.*c.field);
+        field.SetText(c.text);
+        field.SetFocus(TFocusReason::Mouse);
+        ASSERT_TRUE(PumpUntil([&] { return field.Focused(); })) << field.Name();
+        field.SetSelection(c.landed, 0);
+        field.Clicked();
+        field.TypeText(c.typed);
+        EXPECT_EQ(field.Text(), c.result) << field.Name() << " \"" << c.text << "\" clicked at " << c.landed;
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST(EditBox, SelectionCountsCharactersNotCodeUnits)
 {
     Windows windows;

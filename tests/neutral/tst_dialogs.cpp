@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The BMT dialog's OK (by click and by Enter) and the error box it raises for a text that is no number;
-// the field a dialog opens in.
+// the field a dialog opens in; Escape.
 #include "settings.h"
 #include "support.h"
+#include "tbitbtn.h"
 #include "tedit.h"
 #include "tmaskedit.h"
+#include "tradiobutton.h"
+#include "unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +86,60 @@ TEST(Dialogs, EachShowingEntersTheFirstFieldWithItsWholeTextSelected)
             ASSERT_TRUE(ShowActive(*windows.form1));
         }
     }
+}
+
+TEST(Dialogs, EscapeClosesADialogAsItsCloseButtonDoesButNotTheClock)
+{
+    // Wherever the focus is, and storing nothing. A masked field changed since it was entered takes the
+    // first Escape to undo the change; the next one closes the dialog.
+    Windows windows;
+    windows.form2->Edit1->SetText("5");
+    windows.form4->RadioButton3->Click();
+    struct Case
+    {
+        TForm* form;
+        TControl* focus;
+        const char* typed; // into the focused masked field first
+        int escapesToClose; // 0: never closes
+    };
+    const Case cases[] = {
+        { windows.form2.get(), windows.form2->Edit1, nullptr, 1 },
+        { windows.form3.get(), windows.form3->BitBtn1, nullptr, 1 },
+        { windows.form4.get(), windows.form4->Edit1, nullptr, 1 },
+        { windows.form4.get(), windows.form4->MaskEdit1, nullptr, 1 },
+        { windows.form4.get(), windows.form4->MaskEdit1, "12", 2 },
+        { windows.form1.get(), windows.form1.get(), nullptr, 0 },
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.form->Name() + " at " + c.focus->Name() + (c.typed ? ", changed" : "");
+        // Opened from the clock, as its menu does.
+        ASSERT_TRUE(ShowActive(*windows.form1)) << what;
+        ASSERT_TRUE(ShowActive(*c.form)) << what;
+        if (c.focus != c.form) {
+            c.focus->SetFocus(TFocusReason::Tab);
+            ASSERT_TRUE(PumpUntil([&] { return c.focus->Focused(); })) << what;
+        }
+        auto* field = dynamic_cast<TMaskEdit*>(c.focus);
+        const std::string before = field ? field->Text() : std::string();
+        if (c.typed) {
+            field->TypeText(Utf8ToU32(c.typed));
+            ASSERT_NE(field->Text(), before) << what;
+        }
+        if (c.escapesToClose == 0) {
+            EXPECT_FALSE(TForm::KeyDownAt(*c.focus, { TKey::Escape })) << what;
+        }
+        for (int escape = 1; escape <= c.escapesToClose; ++escape) {
+            EXPECT_TRUE(TForm::KeyDownAt(*c.focus, { TKey::Escape })) << what << ", Escape " << escape;
+            Application->ProcessMessages();
+            EXPECT_EQ(c.form->Visible(), escape < c.escapesToClose) << what << ", Escape " << escape;
+        }
+        if (field) {
+            EXPECT_EQ(field->Text(), before) << what << ": the change is undone";
+        }
+        EXPECT_TRUE(windows.form1->Visible()) << what << ": the clock stays";
+    }
+    EXPECT_EQ(BmtOffset, 0);
+    EXPECT_FALSE(BellOn);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(MainWindow, KeepsItsDesignedClientAreaBecauseItsTextsFit)
@@ -22,14 +24,17 @@ TEST(MainWindow, KeepsItsDesignedClientAreaBecauseItsTextsFit)
 
 // The heights the design gives are outer ones, around a client area of 77 in "Digital": the design's
 // frame took the other 27 pixels.
-constexpr int designedFrameHeight = 104 - 77;
+constexpr int designedClientHeight = 77;
+constexpr int designedFrameHeight = 104 - designedClientHeight;
 
 // The client height a mode's outer height leaves: the platform's frame where it shows one, the design's
-// where it shows none (no window manager, a compositor that draws the frame itself).
+// where it shows none (no window manager, a compositor that draws the frame itself). "Digital" never
+// shows more than the designed client area, whatever frame is around it.
 int expectedClientHeight(const TForm& form, int outerHeight)
 {
     const int frame = form.OuterRect().Height() - form.ClientSizePixels().Height;
-    return outerHeight - (frame > 0 ? frame : designedFrameHeight);
+    const int client = outerHeight - (frame > 0 ? frame : designedFrameHeight);
+    return outerHeight == 104 ? std::min(client, designedClientHeight) : client;
 }
 
 TEST(MainWindow, ModeItemsSetTheOuterHeightAndMoveTheCheck)
@@ -56,16 +61,15 @@ TEST(MainWindow, ModeItemsSetTheOuterHeightAndMoveTheCheck)
     }
 }
 
-// Where no frame shows, the design's own stands in, so each mode shows what it is for and nothing more:
-// the three lines in "Digital", the dial with its marks as well in "Digital & Analog".
-TEST(MainWindow, WithoutAFrameEachModeShowsWhatItIsFor)
+// Each mode shows what it is for and nothing more: the three lines in "Digital", the dial with its marks
+// as well in "Digital & Analog". Whatever the frame: where none shows the design's own stands in, and a
+// frame thinner than the design's, or one that does not grow with a layout grown for a wider font, must
+// not let the dial's top into "Digital".
+TEST(MainWindow, EachModeShowsWhatItIsFor)
 {
     Windows windows;
     TForm1& form = *windows.form1;
     ASSERT_TRUE(ShowActive(form));
-    if (form.OuterRect().Height() != form.ClientSizePixels().Height) {
-        GTEST_SKIP() << "the platform shows the frame: the mode heights are outer heights";
-    }
     const std::vector<const TControl*> lines { form.Label1, form.Label2, form.Label3 };
     const std::vector<const TControl*> dial { form.Gauge1, form.Label4, form.Label5, form.Label6, form.Label7 };
 
@@ -86,6 +90,76 @@ TEST(MainWindow, WithoutAFrameEachModeShowsWhatItIsFor)
     }
     for (const TControl* control : dial) {
         EXPECT_GE(BoundsInWindow(*control).Top, client) << control->Name() << " in Digital";
+    }
+}
+
+bool inside(const TRect& outer, const TRect& area)
+{
+    return outer.Left >= area.Left && outer.Top >= area.Top && outer.Right <= area.Right && outer.Bottom <= area.Bottom;
+}
+
+TEST(Placement, AWindowThatDoesNotFitMovesInByTheLeast)
+{
+    const TRect area { 0, 30, 640, 400 }; // a panel on top
+    struct Case
+    {
+        TRect outer;
+        TPoint place;
+    };
+    const Case cases[] = {
+        { TRect::FromBounds(366, 261, 128, 104), { 366, 261 } }, // fits: stays
+        { TRect::FromBounds(366, 261, 128, 208), { 366, 192 } }, // grown past the bottom
+        { TRect::FromBounds(600, 10, 128, 104), { 512, 30 } }, // past the right and under the panel
+        { TRect::FromBounds(-900, -50, 128, 104), { 0, 30 } }, // on a screen gone to the left
+        { TRect::FromBounds(300, 200, 700, 500), { 0, 30 } }, // larger than the area: its corner inside
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlaceInside(c.outer, area), c.place) << c.outer.Left << ", " << c.outer.Top;
+    }
+}
+
+// A designed place made for a larger screen (the clock's 366, 261 on a small or scaled one) stands only
+// while the window fits: a mode that grows it past the bottom moves it up, no further than needed.
+TEST(MainWindow, AModeThatGrowsItPastTheScreensEdgeMovesItUp)
+{
+    Windows windows;
+    TForm1& form = *windows.form1;
+    ASSERT_TRUE(ShowActive(form));
+    const TRect area = form.WorkArea();
+    const TPoint place { area.Left + 10, area.Bottom - form.OuterRect().Height() - 10 };
+    form.SetDesignedPlace(place.X, place.Y);
+    EXPECT_TRUE(PumpUntil([&] {
+        return TPoint { form.OuterRect().Left, form.OuterRect().Top } == place;
+    })) << "it fits: the place stands";
+
+    form.Mode21Click();
+    EXPECT_TRUE(PumpUntil([&] { return inside(form.OuterRect(), area); }))
+        << form.OuterRect().Top << " to " << form.OuterRect().Bottom << " in " << area.Top << " to " << area.Bottom;
+    const TRect grown = form.OuterRect();
+    EXPECT_EQ(grown.Left, place.X);
+    EXPECT_EQ(grown.Bottom, area.Bottom);
+
+    form.Mode11Click();
+    Application->ProcessMessages();
+    EXPECT_EQ(form.OuterRect().Top, grown.Top) << "shrunk, it stays where it is";
+}
+
+// A place off the screens there are (a monitor gone while the window was hidden, a designed place beyond a
+// small screen) is left for one inside at the next showing.
+TEST(Placement, EveryWindowShownOffTheScreensComesInside)
+{
+    Windows windows;
+    for (TForm* form : { static_cast<TForm*>(windows.form1.get()), static_cast<TForm*>(windows.form2.get()),
+                         static_cast<TForm*>(windows.form3.get()), static_cast<TForm*>(windows.form4.get()) }) {
+        ASSERT_TRUE(ShowActive(*form)) << form->Name();
+        form->Hide();
+        const TRect area = form->WorkArea();
+        form->SetDesignedPlace(area.Right + 100, area.Bottom + 100);
+        form->Show();
+        EXPECT_TRUE(PumpUntil([&] { return inside(form->OuterRect(), area); }))
+            << form->Name() << " at " << form->OuterRect().Left << ", " << form->OuterRect().Top << " to "
+            << form->OuterRect().Right << ", " << form->OuterRect().Bottom << " in " << area.Right << ", "
+            << area.Bottom;
     }
 }
 

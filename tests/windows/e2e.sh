@@ -477,9 +477,12 @@ scenario_window() {
         fail "Digital && Analog: no half-full dial (right of its centre $right, left $left; image $dial)"
     say "Digital && Analog: 122 x $h client, dial right $right, left $left"
 
+    # Digital: 104 high, but no more inside than the designed client area, which ends above the dial
+    # (Wine's frame is thinner than the design's 27 pixels).
+    local digital=$((208 - h + 77 < 104 ? 208 - h + 77 : 104))
     menu Down Return
-    poll 5 '[ "$(geometry "$main" | cut -d" " -f4)" = 104 ]' ||
-        fail "Digital: window is $(geometry "$main"), expected 104 high"
+    poll 5 '[ "$(geometry "$main" | cut -d" " -f4)" = "$digital" ]' ||
+        fail "Digital: window is $(geometry "$main"), expected $digital high"
     read_line 2 beat-digital 'beat_near "$text" 0'
 
     # Quit: the program ends, with exit status 0.

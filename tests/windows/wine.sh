@@ -9,6 +9,7 @@
 # tavrin.exe) get a prefix of their own and an X server (Xvfb) started for them:
 #   wine.sh gui-setup   <build dir> <i686|x86_64>
 #   wine.sh gui-run     <build dir> <i686|x86_64> <program.exe> [arguments...]
+#                       (TAVRIN_WINE_DPI=120, 144, 192...: at that resolution, for this program only)
 #   wine.sh gui-cleanup <build dir> <i686|x86_64>
 # The programs are taken from <build dir>/<i686|x86_64> (a path below it may be given).
 # Wine's own messages go to <build dir>/wine.log (wine-gui.log). The wineserver, the prefix's service
@@ -219,6 +220,16 @@ gui-run)
     [ -s "$build/display" ] || { echo "no X server: run gui-setup first"; exit 1; }
     DISPLAY=:$(cat "$build/display")
     export DISPLAY
+    if [ -n "${TAVRIN_WINE_DPI:-}" ]; then
+        # A program reads the resolution as it starts; the prefix goes back to 96 once it has ended. The
+        # display's tests run one at a time, so no other program starts meanwhile.
+        "$loader" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$TAVRIN_WINE_DPI" /f \
+            >>"$log" 2>&1 </dev/null
+        status=0
+        run_program "$@" || status=$?
+        "$loader" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >>"$log" 2>&1 </dev/null || true
+        exit $status
+    fi
     run_program "$@" || exit $?
     ;;
 gui-cleanup)

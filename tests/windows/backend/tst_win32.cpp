@@ -183,6 +183,28 @@ TEST(Win32Windows, CloseHidesADialogInsteadOfDestroyingIt)
     EXPECT_FALSE(windows.form2->Visible());
 }
 
+TEST(Win32Windows, AWindowLeftOffTheScreensComesBackWhenTheyChange)
+{
+    // A monitor gone or the resolution changed (WM_DISPLAYCHANGE), a task bar grown (the work area's
+    // setting changed): the window is brought inside the work area that is left.
+    Windows windows;
+    ASSERT_TRUE(ShowActive(*windows.form1));
+    const HWND hwnd = Win32Handle(windows.form1.get());
+    RECT area {};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+    for (const UINT message : { WM_DISPLAYCHANGE, WM_SETTINGCHANGE }) {
+        SetWindowPos(hwnd, nullptr, area.right + 200, area.bottom + 200, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const WPARAM wParam = message == WM_DISPLAYCHANGE ? 32 : SPI_SETWORKAREA;
+        SendMessageW(hwnd, message, wParam, message == WM_DISPLAYCHANGE ? MAKELPARAM(area.right, area.bottom) : 0);
+        RECT rect {};
+        GetWindowRect(hwnd, &rect);
+        EXPECT_TRUE(rect.left >= area.left && rect.top >= area.top && rect.right <= area.right
+                    && rect.bottom <= area.bottom)
+            << std::hex << message << std::dec << ": at " << rect.left << ", " << rect.top;
+    }
+}
+
 TEST(Win32Windows, DpiChangeTakesTheSuggestedPlaceAndKeepsTheLayout)
 {
     // Dragged onto another monitor: the system suggests where the window goes. Same DPI here, so the
@@ -612,6 +634,51 @@ TEST(Win32Keys, MaskedFieldTakesTypingAndChecksOnLeaving)
     SetWindowTextW(field, L"0730");
     EXPECT_EQ(form.MaskEdit1->Text(), "07:30:  ");
     EXPECT_EQ(textOf(field), L"07:30:__");
+}
+
+TEST(Win32Keys, EscapeUndoesTheFieldThenClosesTheDialog)
+{
+    Windows windows;
+    ErrorBoxes boxes;
+    TForm4& form = *windows.form4;
+    ASSERT_TRUE(ShowActive(form));
+    const HWND field = Win32Handle(form.MaskEdit1);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == field; }));
+    postChars(field, L"0730");
+    ASSERT_TRUE(PumpUntil([&] { return form.MaskEdit1->Text() == "07:30:  "; })) << form.MaskEdit1->Text();
+
+    postKey(field, VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return form.MaskEdit1->Text() == "  :  :  "; })) << "the change is undone first";
+    EXPECT_TRUE(form.Visible());
+    postKey(field, VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return !form.Visible(); })) << "then the dialog closes";
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST(Win32Mouse, AClickIntoAnEmptyMaskedFieldStartsAtItsFirstPosition)
+{
+    // Wherever it lands, past the last position too, typing starts at the first.
+    Windows windows;
+    ErrorBoxes boxes;
+    TForm4& form = *windows.form4;
+    ASSERT_TRUE(ShowActive(form));
+    struct Case
+    {
+        TMaskEdit* field;
+        const wchar_t* typed;
+        const char* text;
+    };
+    for (const Case& c : { Case { form.MaskEdit1, L"002500", "00:25:00" }, Case { form.MaskEdit2, L"500", "@ 500" } }) {
+        const HWND field = Win32Handle(c.field);
+        RECT client {};
+        GetClientRect(field, &client);
+        PostMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, clientPoint(client.right - 2, client.bottom / 2));
+        PostMessageW(field, WM_LBUTTONUP, 0, clientPoint(client.right - 2, client.bottom / 2));
+        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == field; })) << c.field->Name();
+        postChars(field, c.typed);
+        EXPECT_TRUE(PumpUntil([&] { return c.field->Text() == c.text; })) << c.field->Name() << ": " << c.field->Text();
+    }
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST(Win32Mouse, LinkClicksOnlyWhenReleasedOverItAndTurnsRedUnderThePointer)
