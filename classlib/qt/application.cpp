@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The application's platform side on Qt: the event loop, the error box, the clipboard and the keys.
+#include "canvas.h"
 #include "columnmenu.h"
-#include "qticons.h"
 #include "qtpeer.h"
 #include "tapplication.h"
 #include "tform.h"

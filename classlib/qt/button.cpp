@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Buttons on Qt: the radio button (its group rules are the class library's), the OK button and the
 // group box.
-#include "qticons.h"
+#include "canvas.h"
 #include "qtpeer.h"
 #include "tbitbtn.h"
 #include "tgroupbox.h"

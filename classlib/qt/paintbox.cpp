@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Drawn controls on Qt: a widget that hands its paint events to the control with a canvas.
 #include "accessibility.h"
-#include "qticons.h"
+#include "canvas.h"
 #include "qtpeer.h"
 
 #include <QAccessible>

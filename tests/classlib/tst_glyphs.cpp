@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "qticons.h"
+#include "canvas.h"
 
 #include <QTest>
 

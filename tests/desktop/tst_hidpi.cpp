@@ -3,9 +3,9 @@
 #include "unit1.h"
 
 #include "backend.h"
+#include "canvas.h"
 #include "fakeexecplatform.h"
 #include "faketimesource.h"
-#include "qticons.h"
 #include "qtpeer.h"
 #include "settings.h"
 #include "tapplication.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "glyphs.h"
 
-#include "qticons.h"
+#include "canvas.h"
 #include "qtpeer.h"
 
 #include <QIconEngine>

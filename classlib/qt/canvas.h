@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The pictures the Qt backend hands to Qt as icons.
+// Drawing on Qt: the class library's canvas over a painter, and the pictures drawn in code (or shipped as
+// PNGs) that the backend hands to Qt as icons.
 #pragma once
 
 #include "graphics.h"
