@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The application's platform side on Qt: the event loop, the error box, the clipboard and the keys.
+// The application's platform side on Qt: the event loop, the clipboard and the keys.
 #include "canvas.h"
 #include "columnmenu.h"
 #include "qtpeer.h"
@@ -12,11 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
-#include <QMessageBox>
-#include <QProxyStyle>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -135,20 +131,6 @@ private:
     }
 
     bool m_localePending = false;
-};
-
-// The application's style with a stop sign drawn at any size. The base is a style of the same kind, owned.
-class ErrorBoxStyle final : public QProxyStyle
-{
-public:
-    ErrorBoxStyle() : QProxyStyle(QApplication::style()->name())
-    {
-    }
-
-    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override
-    {
-        return icon == SP_MessageBoxCritical ? StopSignGlyph() : QProxyStyle::standardIcon(icon, option, widget);
-    }
 };
 
 // True when every platform Qt may choose draws on a display server and none is named. Qt would then abort
@@ -329,31 +311,6 @@ TWnd ApplicationHandle()
 {
     // There is no hidden application window on this platform; the launcher only passes the value on.
     return 0;
-}
-
-void ShowErrorBox(const std::string& caption, const std::string& message)
-{
-    // A pasted text can make a message of many thousand characters; the box shows it cut so it still
-    // fits on the screen.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int width = screen ? screen->availableGeometry().width() * 2 / 3 : 800;
-    const QFontMetrics metrics(QApplication::font());
-    const std::string shown = FitErrorText(message, width, [&metrics](const std::string& line) {
-        return metrics.horizontalAdvance(QString::fromStdString(line));
-    });
-    // Application-modal: input to every window of ours is blocked while the box is open, yet the
-    // nested event loop keeps delivering timer events, so the clock keeps ticking behind it.
-    // The box asks its style for the stop icon at the display's scale; the styles' own is a small bitmap,
-    // blurred at 200 %. Made first, the style outlives the box; the icon set again is taken from it.
-    ErrorBoxStyle style;
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(shown),
-                    QMessageBox::Ok);
-    box.setStyle(&style);
-    box.setIcon(QMessageBox::Critical);
-    box.setObjectName(QStringLiteral("ErrorBox"));
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
 }
 
 void Beep()

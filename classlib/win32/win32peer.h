@@ -132,6 +132,8 @@ RECT AdjustedRect(RECT client, DWORD style, DWORD exStyle, int dpi);
 
 // The forms' font at `dpi`, shared and kept until Finalize; never delete it.
 HFONT FormFont(int dpi, bool underline = false);
+// Deletes the fonts FormFont made; Finalize, once the last window has gone.
+void ReleaseFormFonts();
 COLORREF ColorRef(TColor color);
 // Whether the user asked the system for high contrast: the design's own colours then give way to the
 // system's, which the user's scheme makes readable.
@@ -139,6 +141,9 @@ bool HighContrast();
 // For tests on a system that can't be switched (Wine): HighContrast answers this while it is set;
 // nullopt hands the question back to the system.
 void OverrideHighContrast(std::optional<bool> answer);
+// Every form of ours drawn again, its controls included: after a switch of high contrast, the labels'
+// colours are others.
+void RepaintForms();
 HCURSOR CursorFor(TCursor cursor);
 
 // Why the focus is about to move, for the WM_SETFOCUS and WM_KILLFOCUS it causes. Nested scopes restore
