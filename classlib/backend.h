@@ -3,6 +3,22 @@
 // factories below; the peer mirrors the object's properties onto a platform control and reports what
 // the user does by calling the object's event methods. The build links exactly one backend.
 // Only the portable classes and the backends include this header; the windows never do.
+//
+// Where each portable class meets its backend: the same file name in qt/ and in win32/.
+//   TForm                             form.cpp
+//   TLabel                            label.cpp
+//   TEdit, TMaskEdit                  edit.cpp
+//   TBitBtn, TRadioButton, TGroupBox  button.cpp
+//   TGauge, TShape, TImage            paintbox.cpp (every TGraphicControl)
+//   TTimer                            timer.cpp
+//   TPopupMenu                        popupmenu.cpp (and columnmenu.cpp on Qt)
+//   TApplication                      application.cpp (event loop, keys, clipboard, clock)
+//   the error box                     errorbox.cpp
+//   TFormatSettings                   formatsettings.cpp
+//   TCanvas                           canvas.cpp (with the drawn icons)
+//   TAccessibleInfo                   accessibility.cpp
+// What every control's platform window shares is in qtpeer.h and application.cpp on Qt, in win32peer.h
+// and window.cpp on Win32.
 #pragma once
 
 #include "clock.h"
