@@ -8,9 +8,34 @@
 #include "unit3.h"
 #include "unit4.h"
 
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// Prints the command line's answer, if there is one, and returns the status to exit with; nothing where
+// the clock starts. Runs before any window exists, so it needs no display.
+std::optional<int> handleCommandLine(int argc, const char* const* argv)
+{
+    if (!TAVRIN_CONSOLE) {
+        // Nothing would show an answer, and the shell hands the program a file dropped on its icon: the
+        // clock starts and leaves its arguments alone, as it always did.
+        return std::nullopt;
+    }
+    const std::optional<CommandLineAnswer> answer = AnswerCommandLine(argc, argv);
+    if (!answer) {
+        return std::nullopt;
+    }
+    std::fputs(answer->out.c_str(), stdout);
+    std::fputs(answer->err.c_str(), stderr);
+    return answer->status;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
-    if (const auto status = HandleCommandLine(argc, argv)) {
+    if (const auto status = handleCommandLine(argc, argv)) {
         return *status;
     }
     TApplication application;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "commandline.h"
 
-#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -38,20 +37,4 @@ std::optional<CommandLineAnswer> AnswerCommandLine(int argc, const char* const* 
                                               : "tavrin: takes no arguments, but was given '" + unexpected + "'\n";
     refusal.err += "Try 'tavrin --help' for more information.\n";
     return refusal;
-}
-
-std::optional<int> HandleCommandLine(int argc, const char* const* argv)
-{
-    if (!TAVRIN_CONSOLE) {
-        // Nothing would show an answer, and the shell hands the program a file dropped on its icon: the
-        // clock starts and leaves its arguments alone, as it always did.
-        return std::nullopt;
-    }
-    const std::optional<CommandLineAnswer> answer = AnswerCommandLine(argc, argv);
-    if (!answer) {
-        return std::nullopt;
-    }
-    std::fputs(answer->out.c_str(), stdout);
-    std::fputs(answer->err.c_str(), stderr);
-    return answer->status;
 }

@@ -15,8 +15,3 @@ struct CommandLineAnswer
 // The answer to --help or --version, or the refusal of anything else; nothing for an empty command line,
 // where the clock starts.
 std::optional<CommandLineAnswer> AnswerCommandLine(int argc, const char* const* argv);
-
-// Prints the answer, if there is one, and returns the status to exit with; nothing where the clock
-// starts. Runs before any window exists, so it needs no display. Where the program has no console
-// (Windows), the clock always starts.
-std::optional<int> HandleCommandLine(int argc, const char* const* argv);
