@@ -84,11 +84,6 @@ bool TMaskEdit::SizedToContent() const
     return IsMasked();
 }
 
-const std::string& TMaskEdit::EditMask() const
-{
-    return m_editMask;
-}
-
 void TMaskEdit::SetEditMask(const std::string& mask)
 {
     if (mask == m_editMask) {

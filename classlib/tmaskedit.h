@@ -22,7 +22,6 @@ public:
     ~TMaskEdit() override;
 
     // See MaskEngine for the grammar (UTF-8). An empty mask makes a plain edit box.
-    const std::string& EditMask() const;
     void SetEditMask(const std::string& mask);
     bool IsMasked() const;
     // What ":" and "/" in the mask stand for; they follow the regional settings unless set here.
