@@ -76,10 +76,6 @@ struct TRect
     {
         return Bottom - Top;
     }
-    constexpr bool Contains(TPoint p) const
-    {
-        return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom;
-    }
     constexpr bool Intersects(const TRect& other) const
     {
         return Left < other.Right && other.Left < Right && Top < other.Bottom && other.Top < Bottom;

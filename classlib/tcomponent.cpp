@@ -49,11 +49,6 @@ void TComponent::NameChanged()
 {
 }
 
-const std::vector<TComponent*>& TComponent::Components() const
-{
-    return m_components;
-}
-
 TComponent* TComponent::FindComponent(std::string_view name) const
 {
     for (TComponent* component : m_components) {

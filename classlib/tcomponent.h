@@ -24,7 +24,6 @@ public:
     const std::string& Name() const;
     void SetName(std::string name);
 
-    const std::vector<TComponent*>& Components() const;
     TComponent* FindComponent(std::string_view name) const;
 
 protected:

@@ -13,6 +13,9 @@ constexpr double FaceSize = 57.0;
 // The outline is one unit wide and centred on the circle, so the circle is inset by half a unit to
 // keep the whole stroke inside the face.
 constexpr TRectF CircleRect { 0.5, 0.5, FaceSize - 1.0, FaceSize - 1.0 };
+// The outline and the filled sector; the inside of the disc where it is not filled.
+constexpr TColor ForeColor = clBlack;
+constexpr TColor BackColor = clWhite;
 } // namespace
 
 TGauge::TGauge(TWinControl* parent) : TGraphicControl(parent)
@@ -21,22 +24,12 @@ TGauge::TGauge(TWinControl* parent) : TGraphicControl(parent)
 
 TGauge::~TGauge() = default;
 
-int TGauge::MinValue() const
-{
-    return m_minValue;
-}
-
 void TGauge::SetMinValue(int value)
 {
     if (value != m_minValue) {
         m_minValue = value;
         updatePercent();
     }
-}
-
-int TGauge::MaxValue() const
-{
-    return m_maxValue;
 }
 
 void TGauge::SetMaxValue(int value)
@@ -78,32 +71,6 @@ void TGauge::updatePercent()
     }
 }
 
-TColor TGauge::ForeColor() const
-{
-    return m_foreColor;
-}
-
-void TGauge::SetForeColor(TColor color)
-{
-    if (color != m_foreColor) {
-        m_foreColor = color;
-        Invalidate();
-    }
-}
-
-TColor TGauge::BackColor() const
-{
-    return m_backColor;
-}
-
-void TGauge::SetBackColor(TColor color)
-{
-    if (color != m_backColor) {
-        m_backColor = color;
-        Invalidate();
-    }
-}
-
 TAccessibleInfo TGauge::AccessibleInfo() const
 {
     // Only shows a value: a progress bar to assistive technology, read-only, never a control the user
@@ -130,11 +97,11 @@ void TGauge::Paint(TCanvas& canvas)
         return;
     }
     canvas.SetTransform({ square.Left, square.Top }, square.Width / FaceSize);
-    canvas.SetPen(m_foreColor, 1.0);
-    canvas.SetBrush(m_backColor);
+    canvas.SetPen(ForeColor, 1.0);
+    canvas.SetBrush(BackColor);
     canvas.Ellipse(CircleRect);
     if (m_percent > 0) {
-        canvas.SetBrush(m_foreColor);
+        canvas.SetBrush(ForeColor);
         canvas.Pie(CircleRect, 0.0, m_percent * 3.6);
     }
 }

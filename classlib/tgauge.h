@@ -11,21 +11,13 @@ public:
     explicit TGauge(TWinControl* parent);
     ~TGauge() override;
 
-    int MinValue() const;
     void SetMinValue(int value);
-    int MaxValue() const;
     void SetMaxValue(int value);
     // Kept as given; only the drawing limits it to MinValue..MaxValue.
     int Progress() const;
     void SetProgress(int value);
     // The filled share in whole percent, 0..100. The control repaints only when this changes.
     int Percent() const;
-
-    // The outline and the filled sector; the inside of the disc where it is not filled.
-    TColor ForeColor() const;
-    void SetForeColor(TColor color);
-    TColor BackColor() const;
-    void SetBackColor(TColor color);
 
     void Paint(TCanvas& canvas) override;
     TAccessibleInfo AccessibleInfo() const override;
@@ -37,6 +29,4 @@ private:
     int m_maxValue = 100;
     int m_progress = 0;
     int m_percent = 0;
-    TColor m_foreColor = clBlack;
-    TColor m_backColor = clWhite;
 };

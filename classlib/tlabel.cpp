@@ -16,11 +16,6 @@ TLabel::TLabel(TWinControl* parent, const std::string& caption)
 
 TLabel::~TLabel() = default;
 
-bool TLabel::AutoSize() const
-{
-    return m_autoSize;
-}
-
 void TLabel::SetAutoSize(bool autoSize)
 {
     m_autoSize = autoSize;

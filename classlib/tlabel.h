@@ -15,7 +15,6 @@ public:
     ~TLabel() override;
 
     // Sized to its text: the width follows every new caption and the designed width is only a start.
-    bool AutoSize() const;
     void SetAutoSize(bool autoSize);
     bool SizedToContent() const override;
     // Texts the label will show in place of its caption (a clock's widest lines): the window makes room

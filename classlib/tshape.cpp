@@ -7,11 +7,6 @@ TShape::TShape(TWinControl* parent) : TGraphicControl(parent)
 
 TShape::~TShape() = default;
 
-TShape::Kind TShape::Shape() const
-{
-    return m_shape;
-}
-
 void TShape::SetShape(Kind shape)
 {
     if (shape != m_shape) {
@@ -20,22 +15,12 @@ void TShape::SetShape(Kind shape)
     }
 }
 
-TColor TShape::BrushColor() const
-{
-    return m_brushColor;
-}
-
 void TShape::SetBrushColor(TColor color)
 {
     if (color != m_brushColor) {
         m_brushColor = color;
         Invalidate();
     }
-}
-
-TColor TShape::PenColor() const
-{
-    return m_penColor;
 }
 
 void TShape::SetPenColor(TColor color)

@@ -18,11 +18,8 @@ public:
     explicit TShape(TWinControl* parent);
     ~TShape() override;
 
-    Kind Shape() const;
     void SetShape(Kind shape);
-    TColor BrushColor() const;
     void SetBrushColor(TColor color);
-    TColor PenColor() const;
     void SetPenColor(TColor color);
 
     void Paint(TCanvas& canvas) override;

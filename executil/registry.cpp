@@ -28,16 +28,6 @@ TRegistry::~TRegistry()
     CloseKey();
 }
 
-ExecPlatform::RegKey TRegistry::RootKey() const
-{
-    return m_rootKey;
-}
-
-ExecPlatform::RegKey TRegistry::CurrentKey() const
-{
-    return m_currentKey;
-}
-
 bool TRegistry::OpenKeyReadOnly(const std::string& key)
 {
     const bool relative = key.empty() || key.front() != '\\';

@@ -22,10 +22,6 @@ public:
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;
 
-    ExecPlatform::RegKey RootKey() const;
-    // 0 while no key is open.
-    ExecPlatform::RegKey CurrentKey() const;
-
     // Opens an existing key for reading and makes it the current one. A path starting with "\" is taken
     // from the root, any other from the current key (or the root while none is open). On failure the
     // current key stays as it was.
@@ -43,5 +39,5 @@ public:
 private:
     ExecPlatform& m_platform;
     ExecPlatform::RegKey m_rootKey;
-    ExecPlatform::RegKey m_currentKey = 0;
+    ExecPlatform::RegKey m_currentKey = 0; // 0 while no key is open
 };
