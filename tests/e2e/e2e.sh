@@ -218,12 +218,7 @@ frames)
     # Under a window manager: each window a tool window with its own caption and only a close button,
     # the About window at its designed outer proportions, and the title bar's close doing what it should.
     require_tools openbox xprop
-    openbox >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
+    start_openbox
     start_clock "2026-12-15 12:00:00"
     id=$(wait_window "Tavrin 1.0")
     check_frame "$id" "Tavrin 1.0"
@@ -254,19 +249,14 @@ frames)
     done
     close_by_title_bar "$id"
     wait_exit "closing the main window"
-    kill "$wm_pid" 2>/dev/null || true
+    stop_openbox
     ;;
 hidpi)
     # 640 x 400 logical pixels: below the designed place 366, 261 there is room for "Digital" but not for
     # "Digital & Analog", which moves up to stay on the screen. Openbox's frame does not grow with the
     # scale: "Digital" still shows the designed client area (154 device pixels), not the dial's top.
     require_tools openbox xprop
-    openbox >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
+    start_openbox
     export QT_SCALE_FACTOR=2
     start_clock "2026-12-15 12:00:00"
     id=$(wait_window "Tavrin 1.0")
@@ -287,7 +277,7 @@ hidpi)
     menu "$id" Down Return
     wait_size "$id" 244x154
     on_screen "$id" || fail "Digital runs off the screen: at $(origin_of "$id")"
-    kill "$wm_pid" 2>/dev/null || true
+    stop_openbox
     ;;
 *)
     fail "unknown case $case_name"
