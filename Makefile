@@ -11,8 +11,9 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # and waits for a package manager that is busy (scripts/apt-install.sh).
 apt_install = @SUDO="$(SUDO)" sh scripts/apt-install.sh $(1)
 
-# Building and running the clock: the compiler, Qt, and the font the windows are designed with.
-PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2
+# Building and running the clock: the compiler, Qt, the font the windows are designed with, and the
+# desktop's opener, which the bell and the links open files and addresses with (the package depends on it).
+PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2 xdg-utils
 # What the tests add: the X session and its tools for the end-to-end tests, the desktop files' validators,
 # the bench smoke test's X probe (xcb headers), a headless Wayland compositor and its tools, the MinGW
 # compilers for the cross-compile checks, and GoogleTest for the standard-C++ and neutral suites.

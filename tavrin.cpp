@@ -43,6 +43,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     application.SetTitle("Tavrin");
+    application.ReportLaunchFailures(&DefaultExecPlatform());
     application.CreateForm(Form1, SystemClock(), DefaultExecPlatform());
     application.CreateForm(Form2);
     application.CreateForm(Form3, DefaultExecPlatform());

@@ -163,6 +163,9 @@ void SetApplicationTitle(const std::string& title);
 TWnd ApplicationHandle();
 // Stop icon, one OK button, the program's windows disabled until it is closed; timers run on behind it.
 void ShowErrorBox(const std::string& caption, const std::string& message);
+// Runs `call` on the event loop's thread once the loop gets to it; callable from any thread once Initialize
+// has returned. A call posted while no loop is left to run it is dropped.
+void Post(std::function<void()> call);
 void Beep();
 // Local time as the platform keeps it.
 TimeSource& SystemClock();

@@ -2,6 +2,7 @@
 #include "tapplication.h"
 
 #include "backend.h"
+#include "execplatform.h"
 #include "sysutils.h"
 #include "tform.h"
 #include "unicode.h"
@@ -38,6 +39,10 @@ TApplication::TApplication()
 
 TApplication::~TApplication()
 {
+    // First, while the event loop's platform is still there: a report then in flight has been posted.
+    if (m_launchPlatform) {
+        m_launchPlatform->setFailureListener(nullptr);
+    }
     // Destroyed last to first, so no window outlives one created before it.
     while (!m_forms.empty()) {
         m_forms.pop_back();
@@ -119,6 +124,25 @@ void TApplication::ResetErrorBoxFunction()
 void TApplication::adopt(std::unique_ptr<TForm> form)
 {
     m_forms.push_back(std::move(form));
+}
+
+void TApplication::ReportLaunchFailures(ExecPlatform* platform)
+{
+    if (m_launchPlatform) {
+        m_launchPlatform->setFailureListener(nullptr);
+    }
+    m_launchPlatform = platform;
+    if (!platform) {
+        return;
+    }
+    // The report may come from a thread that waits for the opener: the box is shown on the loop's own.
+    platform->setFailureListener([](const std::string& message) {
+        Backend::Post([message] {
+            if (Application) {
+                Application->HandleException(std::make_exception_ptr(Exception(message)));
+            }
+        });
+    });
 }
 
 TForm* TApplication::MainForm() const

@@ -76,11 +76,18 @@ public:
     // Handles whatever events are waiting, then returns.
     void ProcessMessages();
 
+    // A launch through `platform` that fails without a word of the platform's own (an opener that gave
+    // up, perhaps after the launch returned) is shown in the error box, from the event loop, for as long
+    // as the application object lives or until another platform, or none (null), is named here. The tick
+    // that rang is never held up by it.
+    void ReportLaunchFailures(ExecPlatform* platform);
+
 private:
     void adopt(std::unique_ptr<TForm> form);
 
     std::string m_title;
     std::vector<std::unique_ptr<TForm>> m_forms;
+    ExecPlatform* m_launchPlatform = nullptr;
 };
 
 // The one application object, set while a TApplication exists.

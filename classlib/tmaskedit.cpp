@@ -9,6 +9,7 @@
 #include "unicode.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -216,10 +217,21 @@ void TMaskEdit::ValidateEdit()
         return;
     }
     const int missing = m_engine.firstEmptyRequired();
-    if (missing < 0) {
-        return;
+    if (missing >= 0) {
+        RefuseAt(missing);
     }
-    m_engine.setCursor(missing);
+}
+
+void TMaskEdit::RefuseAt(int position)
+{
+    beep();
+    if (const TForm* form = ParentForm(); form && form->Showing() && !Focused()) {
+        // Coming back to be corrected is no new visit: what Escape restores stays what it was.
+        const bool running = std::exchange(exitCheckRunning, true);
+        SetFocus(TFocusReason::Other);
+        exitCheckRunning = running;
+    }
+    m_engine.setCursor(position);
     render();
     throw EDBEditError(InvalidInputMessage());
 }

@@ -43,8 +43,12 @@ public:
     std::string WidestText() const;
     // Whether the user changed the field since it was entered.
     bool Modified() const;
-    // Raises EDBEditError, with the cursor placed on it, when a required position is unfilled.
+    // The field's input check, on demand: when a required position is unfilled, refused there (RefuseAt).
     void ValidateEdit();
+    // Refuses what the field holds as its input check does: beeps, takes the focus (where its window is
+    // shown) with the cursor on `position` (code points of the shown text), so typing goes on where the
+    // field is wrong, and raises EDBEditError.
+    [[noreturn]] void RefuseAt(int position);
     bool SizedToContent() const override;
 
     // The message of the error raised for unfilled required positions (UTF-8).

@@ -5,6 +5,7 @@
 #include "dates.h"
 #include "formats.h"
 #include "internettime.h"
+#include "unicode.h"
 
 #include <algorithm>
 
@@ -54,6 +55,51 @@ bool AlarmTimeMatches(std::string_view alarmTime, const LocalDateTime& now, std:
         return false;
     }
     return alarmTime.substr(1) == std::string_view(clock).substr(1);
+}
+
+int ImpossibleAlarmTimeAt(std::string_view alarmTime, std::string_view separator)
+{
+    const std::u32string text = Utf8ToU32(alarmTime);
+    const std::u32string sep = Utf8ToU32(separator);
+    const std::size_t minutes = 2 + sep.size();
+    const std::size_t seconds = minutes + 2 + sep.size();
+    struct Field
+    {
+        std::size_t at;
+        int limit;
+    };
+    for (const Field field : { Field { 0, 23 }, Field { minutes, 59 }, Field { seconds, 59 } }) {
+        int value = 0;
+        for (std::size_t i = field.at; i < field.at + 2; ++i) {
+            const char32_t c = i < text.size() ? text[i] : U'\0';
+            if (i == 0 && c == U' ') {
+                continue;
+            }
+            if (c < U'0' || c > U'9') {
+                return static_cast<int>(i);
+            }
+            value = value * 10 + static_cast<int>(c - U'0');
+        }
+        if (value > field.limit) {
+            return static_cast<int>(field.at);
+        }
+    }
+    // The separators as the clock writes them, and nothing after the seconds.
+    if (text.size() != seconds + 2 || text.compare(2, sep.size(), sep) != 0
+        || text.compare(minutes + 2, sep.size(), sep) != 0) {
+        return 0;
+    }
+    return -1;
+}
+
+bool AlarmBeatPossible(std::string_view alarmBeat)
+{
+    const auto first = alarmBeat.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view digits = alarmBeat.substr(first, alarmBeat.find_last_not_of(' ') - first + 1);
+    return digits.size() <= 3 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool AlarmBeatMatches(std::string_view alarmBeat, int beat)

@@ -14,6 +14,15 @@ bool AlarmTimeMatches(std::string_view alarmTime, const LocalDateTime& now, std:
 // whose value is the beat. Blanks only, or a blank between digits, never match.
 bool AlarmBeatMatches(std::string_view alarmBeat, int beat);
 
+// Where a clock alarm's text could never match a second of any day, in code points of the text: the first
+// digit of the first field out of range (an hour above 23, a minute or second above 59) or the first
+// position that is no digit; -1 when some second matches it. A blank in the first hour position stands
+// for 0, as in the comparison above.
+int ImpossibleAlarmTimeAt(std::string_view alarmTime, std::string_view separator);
+
+// Whether a beat alarm's text matches some beat of a day: one to three digits, blanks around them only.
+bool AlarmBeatPossible(std::string_view alarmBeat);
+
 // The same two comparisons over every second a tick answers for: those after the previous tick's second,
 // up to and including `now`'s, as local wall-clock times. A tick that comes late (a busy machine, a stopped
 // process, a suspend) answers for the seconds it skipped, so an alarm among them still rings; one a day or

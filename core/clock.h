@@ -18,6 +18,7 @@ struct LocalDateTime
     bool sameSecond(const LocalDateTime& other) const;
 };
 
+// The platform's clock in the local zone is the class library's (SystemClock); tests bring their own.
 class TimeSource
 {
 public:
@@ -27,15 +28,6 @@ public:
 protected:
     TimeSource() = default;
 };
-
-// The system clock in the process's local zone.
-class SystemTimeSource final : public TimeSource
-{
-public:
-    LocalDateTime now() const override;
-};
-
-TimeSource& DefaultTimeSource();
 
 // Milliseconds to wait from `millisecond` into a second until a few milliseconds past the next
 // whole second. Never 0: woken exactly on a boundary, the tick for it has already run.

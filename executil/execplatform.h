@@ -7,6 +7,7 @@
 #include "executil.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -60,9 +61,12 @@ struct ExecStartupInfo
     std::uint16_t showWindow = 0;
 };
 
-// A process creation with no application name, no security attributes and no environment block.
+// A process creation with no security attributes and no environment block.
 struct CreateProcessRequest
 {
+    // The program itself, by its full path; empty when the command line's first word names it. Given, the
+    // system runs exactly that file, whatever blanks its path holds.
+    std::string applicationName;
     std::string commandLine;
     std::string currentDirectory;
     bool inheritHandles = false;
@@ -80,8 +84,14 @@ class ExecPlatform
 {
 public:
     using RegKey = std::uintptr_t;
-    // The predefined root key HKEY_LOCAL_MACHINE in its 32-bit spelling; backends map it to their own value.
+    // The predefined root keys HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER in their 32-bit spelling; backends
+    // map them to their own values.
     static constexpr RegKey RegLocalMachine = 0x80000002u;
+    static constexpr RegKey RegCurrentUser = 0x80000001u;
+
+    // Told of a launch that failed where nothing else tells the user (no message of the platform's own),
+    // in words for the user. Called on any thread, also after the launch has returned.
+    using FailureListener = std::function<void(const std::string& message)>;
 
     virtual ~ExecPlatform();
 
@@ -132,8 +142,21 @@ public:
     // Releases a handle from shellExecuteEx or createProcess. False for one that is not open.
     virtual bool closeHandle(TExecHandle handle) = 0;
 
+    // Replaces the failure listener; an empty one stops the reports. Once this returns, the listener
+    // replaced is no longer running nor called.
+    virtual void setFailureListener(FailureListener listener);
+    // Tells the listener, if there is one, that opening `file` failed for `reason` (a clause that ends the
+    // sentence: "it does not exist").
+    virtual void reportFailure(const std::string& file, const std::string& reason);
+
 protected:
     ExecPlatform() = default;
     ExecPlatform(const ExecPlatform&) = default;
     ExecPlatform& operator=(const ExecPlatform&) = default;
+
+private:
+    FailureListener m_failureListener;
 };
+
+// The sentence a failure report carries: the file as far as it can be shown, and the reason.
+std::string LaunchFailureMessage(const std::string& file, const std::string& reason);

@@ -34,11 +34,14 @@ static_assert(RegTypeNone == REG_NONE && RegTypeString == REG_SZ && RegTypeExpan
               && RegTypeBinary == REG_BINARY && RegTypeDword == REG_DWORD);
 static_assert(NormalPriorityClass == NORMAL_PRIORITY_CLASS);
 
-// The portable root value is the 32-bit spelling; on 64-bit builds the predefined key is sign-extended.
+// The portable root values are the 32-bit spelling; on 64-bit builds the predefined keys are sign-extended.
 HKEY toKey(ExecPlatform::RegKey key)
 {
     if (key == ExecPlatform::RegLocalMachine) {
         return HKEY_LOCAL_MACHINE;
+    }
+    if (key == ExecPlatform::RegCurrentUser) {
+        return HKEY_CURRENT_USER;
     }
     return reinterpret_cast<HKEY>(key);
 }
@@ -367,9 +370,11 @@ public:
         // The call may write into the command line, so it gets a copy of its own.
         std::wstring commandLine = wide(request.commandLine);
         const std::wstring directory = wide(request.currentDirectory);
+        const std::wstring application = wide(request.applicationName);
         PROCESS_INFORMATION info = {};
-        if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, request.inheritHandles ? TRUE : FALSE,
-                              request.creationFlags, nullptr, directory.c_str(), &startup, &info)) {
+        if (!::CreateProcessW(application.empty() ? nullptr : application.c_str(), commandLine.data(), nullptr, nullptr,
+                              request.inheritHandles ? TRUE : FALSE, request.creationFlags, nullptr, directory.c_str(),
+                              &startup, &info)) {
             return false;
         }
         handles.process = fromHandle(info.hProcess);

@@ -17,6 +17,25 @@ std::optional<std::string> ExecPlatform::expandEnvironmentStrings(const std::str
     return text;
 }
 
+void ExecPlatform::setFailureListener(FailureListener listener)
+{
+    m_failureListener = std::move(listener);
+}
+
+void ExecPlatform::reportFailure(const std::string& file, const std::string& reason)
+{
+    if (m_failureListener) {
+        m_failureListener(LaunchFailureMessage(file, reason));
+    }
+}
+
+std::string LaunchFailureMessage(const std::string& file, const std::string& reason)
+{
+    // A NUL would end the text wherever it is shown; what comes before it is what the user typed last.
+    const std::string shown = file.substr(0, file.find('\0'));
+    return "Could not open \"" + shown + "\": " + reason + ".";
+}
+
 namespace {
 
 // Room for the current directory in characters, terminator included.
@@ -124,8 +143,38 @@ std::string fillCommand(const std::string& command, const std::string& FileName)
     return placed ? filled : FileName + filled;
 }
 
+// A full path (C:\dir\... or \\server\share\...), which the system takes as it stands, with no search.
+bool isFullPath(const std::string& name)
+{
+    const bool drive = name.size() >= 3 && name[1] == ':' && name[2] == '\\'
+        && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+    return drive || name.rfind("\\\\", 0) == 0;
+}
+
+// Whether the user chose a program of their own for files of extension Ext: the shell's per-user choice,
+// or a type registered for this user alone. The machine's classes, all the lookup below reads, then name
+// another program than the one the user sees open such a file.
+bool userChoseProgram(ExecPlatform& platform, const std::string& Ext)
+{
+    if (Ext.empty()) {
+        return false;
+    }
+    TRegistry user(platform, ExecPlatform::RegCurrentUser);
+    return user.OpenKeyReadOnly("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\" + Ext
+                                + "\\UserChoice")
+        || (user.OpenKeyReadOnly("\\Software\\Classes\\" + Ext) && user.DefaultValueType() == RegTypeString);
+}
+
+// Whether the user has a version of the machine's class of their own, which the shell prefers.
+bool userHasClass(ExecPlatform& platform, const std::string& className)
+{
+    TRegistry user(platform, ExecPlatform::RegCurrentUser);
+    return !className.empty() && user.OpenKeyReadOnly("Software\\Classes\\" + className);
+}
+
 // The association's command for Operation on files of extension Ext, with FileName put in; none when
-// the extension, its class or the class's verb key is unknown, or an expandable command can't be expanded.
+// the extension, its class or the class's verb key is unknown, when the user has a class of that name of
+// their own, or when an expandable command can't be expanded.
 std::optional<std::string> associatedCommand(ExecPlatform& platform, const std::string& Ext,
                                              const std::string& Operation, const std::string& FileName)
 {
@@ -134,6 +183,9 @@ std::optional<std::string> associatedCommand(ExecPlatform& platform, const std::
         return std::nullopt;
     }
     const std::string className = reg.ReadDefaultString();
+    if (userHasClass(platform, className)) {
+        return std::nullopt;
+    }
     if (!reg.OpenKeyReadOnly("\\SOFTWARE\\CLASSES\\" + className + "\\Shell\\" + Operation)) {
         return std::nullopt;
     }
@@ -161,10 +213,18 @@ TExecHandle ExecViaAssociation(ExecPlatform& platform, TWnd Wnd, const std::stri
                                int ShowCmd)
 {
     const std::string ext = extractFileExt(FileName);
+    std::string applicationName;
     std::string commandLine;
     if (sameTextAscii(ext, ".EXE") || sameTextAscii(ext, ".COM")) {
-        commandLine = FileName + " " + Params;
-    } else {
+        // Unquoted, C:\Program Files\x.exe would first run C:\Program.exe, if anyone put one there: the
+        // system tries each prefix up to a blank. Quoted, the name is one word; with the full path given as
+        // the program too, the system runs that file and no other.
+        if (isFullPath(FileName)) {
+            applicationName = FileName;
+        }
+        commandLine = "\"" + FileName + "\" " + Params;
+    } else if (!userChoseProgram(platform, ext)) {
+        // A registered command keeps the system's own rules for its first word.
         if (const auto cmd = associatedCommand(platform, ext, Operation, FileName)) {
             commandLine = *cmd + " " + Params;
         }
@@ -172,6 +232,7 @@ TExecHandle ExecViaAssociation(ExecPlatform& platform, TWnd Wnd, const std::stri
 
     if (!commandLine.empty()) {
         CreateProcessRequest request;
+        request.applicationName = applicationName;
         request.commandLine = commandLine;
         request.currentDirectory = DefaultDir;
         request.inheritHandles = false;
@@ -188,8 +249,8 @@ TExecHandle ExecViaAssociation(ExecPlatform& platform, TWnd Wnd, const std::stri
         }
     }
     // The lookup above knows only the machine's own classes in their oldest form. Where it starts nothing
-    // (a web or mail address, whose "extension" is a server name's ending; the program the user chose; a
-    // store app; a command that doesn't run), the shell's own open does. With no name at all it would open
+    // (a web or mail address, whose "extension" is a server name's ending; a type the user chose a program
+    // for; a store app; a command that doesn't run), the shell's own open does. With no name at all it would open
     // a folder window, which nobody asked for.
     if (FileName.empty()) {
         return 0;
@@ -202,6 +263,12 @@ TExecHandle ExecViaAssociation(ExecPlatform& platform, TWnd Wnd, const std::stri
 TExecHandle ExecFile(ExecPlatform& platform, TWnd Wnd, const std::string& Operation, const std::string& FileName,
                      const std::string& Params, const std::string& DefaultDir, int ShowCmd)
 {
+    // Every road hands the name on as a C string, which ends at a NUL: what would be opened is another
+    // name than the one given.
+    if (FileName.find('\0') != std::string::npos) {
+        platform.reportFailure(FileName, "a file name cannot hold the character NUL");
+        return 0;
+    }
     std::string dir = DefaultDir;
     if (dir.empty()) {
         std::string current;

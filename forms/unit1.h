@@ -20,7 +20,7 @@ class TTimer;
 class TForm1 : public TForm
 {
 public:
-    explicit TForm1(TimeSource& clock = DefaultTimeSource(), ExecPlatform& launcher = DefaultExecPlatform());
+    TForm1(TimeSource& clock, ExecPlatform& launcher);
     ~TForm1() override;
 
     TLabel* Label1;

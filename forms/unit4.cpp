@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "unit4.h"
 
+#include "bell.h"
+#include "formatsettings.h"
 #include "settings.h"
 #include "tapplication.h"
 #include "tbitbtn.h"
@@ -12,6 +14,34 @@
 #include "unicode.h"
 
 TForm4* Form4 = nullptr;
+
+namespace {
+
+// The three digit positions after "@ ", blanks included.
+std::string beatDigits(const std::string& fieldText)
+{
+    const std::u32string beat = Utf8ToU32(fieldText);
+    return U32ToUtf8(beat.size() > 2 ? beat.substr(2, 6) : std::u32string());
+}
+
+// An alarm no clock ever shows would arm the bell, show its dot and never ring: refused the way the time
+// field's input check refuses, with the cursor where the alarm goes wrong, before anything is stored.
+void refuseAlarmThatCannotRing(const TForm4& form)
+{
+    if (form.RadioButton2->Checked()) {
+        if (!AlarmBeatPossible(beatDigits(form.MaskEdit2->Text()))) {
+            form.MaskEdit2->RefuseAt(2);
+        }
+        return;
+    }
+    form.MaskEdit1->ValidateEdit();
+    const int wrong = ImpossibleAlarmTimeAt(form.MaskEdit1->Text(), FormatSettings().LongTime.separator);
+    if (wrong >= 0) {
+        form.MaskEdit1->RefuseAt(wrong);
+    }
+}
+
+} // namespace
 
 TForm4::TForm4()
 {
@@ -71,12 +101,13 @@ TForm4::~TForm4()
 void TForm4::BitBtn1Click()
 {
     Application->Protect([this] {
+        if (RadioButton3->Checked()) {
+            refuseAlarmThatCannotRing(*this);
+        }
         AlarmFile = Edit1->Text();
         BellOn = RadioButton3->Checked();
         AlarmTime = MaskEdit1->Text();
-        // The three digit positions after "@ ", blanks included.
-        const std::u32string beat = Utf8ToU32(MaskEdit2->Text());
-        AlarmBeat = U32ToUtf8(beat.size() > 2 ? beat.substr(2, 6) : std::u32string());
+        AlarmBeat = beatDigits(MaskEdit2->Text());
         AlarmByBeat = RadioButton2->Checked();
         if (Form4) {
             Form4->Close();

@@ -3,12 +3,14 @@
 // contents, file names, verbs and parameters. The command line handed to process creation must be what this
 // file's own model composes from the same registry:
 //   extension: from the last "." that comes after the last "\" or ":" (none without such a dot);
-//   ".exe" / ".com" in any letter case: FileName + " " + Params;
+//   ".exe" / ".com" in any letter case: FileName in quotes + " " + Params, and FileName as the program itself
+//   where it is a full path (a drive's "X:\" or a share's "\\");
 //   otherwise SOFTWARE\CLASSES\<ext> holding a REG_SZ class name, whose Shell\<verb>\Command value (read as
 //   text: missing or empty is "", another type with data raises; an expandable one expanded) gets every "%1"
 //   and "%L" replaced by the file and "%2".."%9", "%*", "%~" dropped, or the file glued in front when it has
 //   no place for it; then + " " + Params. Any missing step: an empty command line, and no process at all.
-// Where no process starts, the shell gets the same request, unless the file name is empty.
+// Where no process starts, the shell gets the same request, unless the file name is empty. A file name
+// with a NUL starts nothing and asks nothing of the platform: it is reported.
 #include "execplatform.h"
 #include "executil.h"
 #include "fakeexecplatform.h"
@@ -17,6 +19,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -125,7 +128,7 @@ std::string expectedCommandLine(const ModelRegistry& registry, const std::string
 {
     const std::string ext = extensionOf(fileName);
     if (upper(ext) == ".EXE" || upper(ext) == ".COM") {
-        return fileName + " " + params;
+        return "\"" + fileName + "\" " + params;
     }
     const std::string extKey = "SOFTWARE\\CLASSES\\" + ext;
     if (!registry.exists(extKey)) {
@@ -259,6 +262,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string defaultDir = input.ConsumeBool() ? input.ConsumeRandomLengthString(20) : std::string();
     const int showCmd = input.ConsumeIntegral<int>();
 
+    if (fileName.find('\0') != std::string::npos) {
+        check(ExecFile(fake, 0x1234, operation, fileName, params, defaultDir, showCmd) == 0);
+        check(fake.regOpens.empty() && fake.processCalls.empty() && fake.shellExRequests.empty());
+        check(fake.failureReports.size() == 1);
+        return 0;
+    }
+
     std::optional<std::string> expected;
     try {
         expected = expectedCommandLine(registry, fileName, operation, params);
@@ -294,6 +304,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!expected->empty()) {
         const FakeExecPlatform::ProcessCall& call = fake.processCalls.front();
         check(call.commandLine == *expected);
+        const std::string ext = upper(extensionOf(fileName));
+        const bool program = ext == ".EXE" || ext == ".COM";
+        const bool fullPath = (fileName.size() >= 3 && fileName[1] == ':' && fileName[2] == '\\'
+                               && std::isalpha(static_cast<unsigned char>(fileName[0])))
+            || fileName.rfind("\\\\", 0) == 0;
+        check(call.applicationName == (program && fullPath ? fileName : std::string()));
         check(call.dir == dir);
         check(call.creationFlags == NormalPriorityClass && !call.inheritHandles);
         check(call.startupFlags == fake.startupFlags);

@@ -17,7 +17,12 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,13 +76,27 @@ TKeyEvent translate(const QKeyEvent& event)
     return key;
 }
 
+// Set by RefuseThisMousePress. A focus change by the mouse happens inside the delivery of its press,
+// before the application's filters see it, so the next press the filter sees is that one.
+bool mousePressRefused = false;
+
 class EventHook : public QObject
 {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
             return keyPress(watched, *static_cast<QKeyEvent*>(event));
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // Without its press, a button ignores the release that follows.
+            return std::exchange(mousePressRefused, false);
+        case QEvent::MouseButtonRelease:
+            mousePressRefused = false;
+            return false;
+        default:
+            break;
         }
         if (event->type() == QEvent::LocaleChange && !m_localePending) {
             // Every widget hears of the change; the formats are read once, after the last of them.
@@ -154,6 +173,67 @@ bool noDisplayServer()
     }
     return true;
 }
+
+// Qt's own messages while it connects to the display server. Where the display named does not answer (a
+// DISPLAY left over from an ssh session, an autostart before the server is up), Qt aborts, with a core dump,
+// after half a dozen lines of advice to reinstall it: held back here, they give way to one line and status
+// 1. Where it answers, they are passed on as they came.
+class StartMessages
+{
+public:
+    StartMessages()
+    {
+        s_held = &m_held;
+        m_previous = qInstallMessageHandler(&StartMessages::hold);
+    }
+    ~StartMessages()
+    {
+        qInstallMessageHandler(m_previous);
+        s_held = nullptr;
+        for (const Held& message : m_held) {
+            const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
+            if (m_previous) {
+                m_previous(message.type, context, message.text);
+            } else {
+                std::fprintf(stderr, "%s\n", qPrintable(message.text));
+            }
+        }
+    }
+    StartMessages(const StartMessages&) = delete;
+    StartMessages& operator=(const StartMessages&) = delete;
+
+private:
+    struct Held
+    {
+        QtMsgType type;
+        std::string category;
+        QString text;
+    };
+
+    static void hold(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtFatalMsg) {
+            std::string where;
+            for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY" }) {
+                if (!qEnvironmentVariableIsEmpty(name)) {
+                    where += (where.empty() ? "" : " or ") + std::string(name) + "='"
+                        + qEnvironmentVariable(name).toStdString() + "'";
+                }
+            }
+            std::fprintf(stderr, "tavrin: needs a graphical session, but none answers at %s\n",
+                         where.empty() ? "the connection it was handed" : where.c_str());
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        if (s_held) {
+            s_held->push_back({ type, context.category ? context.category : "", text });
+        }
+    }
+
+    static inline std::vector<Held>* s_held = nullptr;
+    std::vector<Held> m_held;
+    QtMessageHandler m_previous = nullptr;
+};
 
 } // namespace
 
@@ -243,6 +323,11 @@ TFocusReason FromQtFocusReason(Qt::FocusReason reason)
     }
 }
 
+void RefuseThisMousePress()
+{
+    mousePressRefused = true;
+}
+
 void InstallQtEventHook()
 {
     static EventHook* hook = nullptr;
@@ -269,8 +354,14 @@ bool Initialize(int& argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
-    ownApplication() = std::make_unique<QApplication>(argc, argv);
+    {
+        const StartMessages held;
+        ownApplication() = std::make_unique<QApplication>(argc, argv);
+    }
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Tavrin"));
+    // The class X11 task bars tie the windows to the desktop entry by (its StartupWMClass): the program's
+    // own name, whatever name it was started by.
+    QCoreApplication::setApplicationName(QStringLiteral("tavrin"));
     // Only the main window's close ends the program; hiding a dialog never does.
     QApplication::setQuitOnLastWindowClosed(false);
     // The icon set is decoded and sent to the X server only once the clock is up: done before, it
@@ -318,10 +409,40 @@ void Beep()
     QApplication::beep();
 }
 
+void Post(std::function<void()> call)
+{
+    // A queued call is carried by the loop of the object's thread, whichever thread posts it.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(application, std::move(call), Qt::QueuedConnection);
+    }
+}
+
 TimeSource& SystemClock()
 {
-    // The C library's local time is the system's here.
-    return DefaultTimeSource();
+    // The C library's local time is the system's here. Read as seconds and nanoseconds apart: a count of
+    // nanoseconds since 1970 in 64 bits (the standard clocks' here) runs out in 2262 and shows 1677.
+    class LocalClock final : public TimeSource
+    {
+    public:
+        LocalDateTime now() const override
+        {
+            std::timespec stamp {};
+            std::tm local {};
+            if (std::timespec_get(&stamp, TIME_UTC) != TIME_UTC || !::localtime_r(&stamp.tv_sec, &local)) {
+                return {};
+            }
+            // A leap second (60) is shown as the last ordinary second rather than as an out-of-range field.
+            return { local.tm_year + 1900,
+                     local.tm_mon + 1,
+                     local.tm_mday,
+                     local.tm_hour,
+                     local.tm_min,
+                     local.tm_sec > 59 ? 59 : local.tm_sec,
+                     static_cast<int>(stamp.tv_nsec / 1000000) };
+        }
+    };
+    static LocalClock clock;
+    return clock;
 }
 
 std::u32string ClipboardText()

@@ -47,6 +47,8 @@ public:
             // A drop would insert at a free place in the text, past the mask's rules.
             setAcceptDrops(false);
             connect(this, &QLineEdit::textChanged, this, [this] { onTextChanged(); });
+        } else {
+            connect(this, &QLineEdit::textChanged, this, [this] { dropNuls(); });
         }
     }
 
@@ -165,7 +167,10 @@ protected:
     {
         QLineEdit::focusOutEvent(event);
         // During a focus change the application already names the new focus widget.
-        m_edit.DoExit(FromQtFocusReason(event->reason()), ControlOf(QApplication::focusWidget()));
+        const bool left = m_edit.DoExit(FromQtFocusReason(event->reason()), ControlOf(QApplication::focusWidget()));
+        if (!left && event->reason() == Qt::MouseFocusReason) {
+            RefuseThisMousePress();
+        }
     }
 
     void contextMenuEvent(QContextMenuEvent* event) override
@@ -201,6 +206,21 @@ protected:
     }
 
 private:
+    // A NUL (pasted, or in a text a program set) shows as nothing here, yet would end the name the field
+    // is read as wherever it goes next: the field holds none, so what it shows is what it gives.
+    void dropNuls()
+    {
+        const QString shown = text();
+        if (!shown.contains(QChar(0))) {
+            return;
+        }
+        const int cursor = cursorPosition() - shown.left(cursorPosition()).count(QChar(0));
+        QString kept = shown;
+        kept.remove(QChar(0));
+        setText(kept);
+        setCursorPosition(cursor);
+    }
+
     void onTextChanged()
     {
         // Only a text set by a program comes here: the class library's own texts and the line edit's

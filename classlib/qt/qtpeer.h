@@ -32,6 +32,9 @@ TFocusReason FromQtFocusReason(Qt::FocusReason reason);
 // One filter on the application turns keys for our windows into the class library's key handling
 // and a change of the regional settings into an update of the formats. Installed with the first window.
 void InstallQtEventHook();
+// The mouse press being delivered took the focus from a field whose check refused to let it go, and the
+// focus is back there: the press goes no further, so the button it was on is not clicked as well.
+void RefuseThisMousePress();
 
 // A widget of ours that reports the pointer: every move, and a left release over the widget as a click.
 // The release reaches the widget the press went to, so dragging off is the way to cancel.

@@ -7,7 +7,9 @@
 #include "win32peer.h"
 
 #include <cwchar>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -101,6 +103,13 @@ LRESULT appWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             Application->HandleException(error);
         }
         return 0;
+    case Win32::WM_TAVRIN_CALL: {
+        const std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(lParam));
+        if (call && *call) {
+            Guarded(*call);
+        }
+        return 0;
+    }
     default:
         break;
     }
@@ -350,6 +359,17 @@ TWnd ApplicationHandle()
 void Beep()
 {
     MessageBeep(MB_OK);
+}
+
+void Post(std::function<void()> call)
+{
+    // The application window is made by Initialize, on the loop's thread, before anything can post; it is
+    // only read here.
+    const HWND window = state().appWindow;
+    auto posted = std::make_unique<std::function<void()>>(std::move(call));
+    if (window && PostMessageW(window, Win32::WM_TAVRIN_CALL, 0, reinterpret_cast<LPARAM>(posted.get()))) {
+        posted.release(); // the window procedure owns it now
+    }
 }
 
 TimeSource& SystemClock()

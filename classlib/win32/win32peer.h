@@ -51,6 +51,8 @@ inline constexpr UINT WM_TAVRIN_EXIT = WM_APP + 1;
 inline constexpr UINT WM_TAVRIN_ACTION = WM_APP + 2;
 // Posted to the application window: an error caught at the system's edge waits to be reported.
 inline constexpr UINT WM_TAVRIN_ERROR = WM_APP + 3;
+// Posted to the application window: lParam is a call (std::function<void()>, made with new) to run there.
+inline constexpr UINT WM_TAVRIN_CALL = WM_APP + 4;
 
 // An error caught where the system called us, reported through the application's handler once the
 // message in hand is done: a box shown at once would run its loop inside whatever the system was doing

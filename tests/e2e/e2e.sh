@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # End-to-end checks of the real binary under a private X server: e2e.sh TAVRIN CASE
 # Cases: window (size, modes by mouse and keys, quit), bell (rings through xdg-open), bell-paused (the
-# program stopped across the alarm rings when it goes on), about (home page link), frames (under a window
+# program stopped across the alarm rings when it goes on), bell-fails (a bell that can't open its file says
+# so in one error box, with the real xdg-open or none), about (home page link), frames (under a window
 # manager: captions, tool-window frames, the mode heights, the title bar's close), hidpi (at 200 % on a
 # 1280 x 800 screen under a window manager: the modes' sizes and the window kept on the screen).
 set -euo pipefail
@@ -24,7 +25,7 @@ trap cleanup EXIT
 
 # shellcheck source=xsession.sh
 . "$(dirname "$0")/xsession.sh"
-require_tools Xvfb xdotool xwininfo
+require_tools Xvfb xdotool xwininfo xprop
 find_libfaketime
 if [ "$case_name" = hidpi ]; then
     start_xvfb 1280x800
@@ -41,10 +42,10 @@ echo --- >>"$work/opened"
 REC
 chmod +x "$work/bin/xdg-open"
 
-start_clock() { # start_clock "YYYY-MM-DD hh:mm:ss" (UTC, the program's zone too)
+start_clock() { # start_clock "YYYY-MM-DD hh:mm:ss" (UTC, the program's zone too); $opener_path first on PATH
     clock_start=$(date -u -d "$1" +%s)
     real_start=$(date +%s%N)
-    env PATH="$work/bin:$PATH" LC_ALL=C LANG=C TZ=UTC QT_QPA_PLATFORM=xcb FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    env PATH="${opener_path:-$work/bin:$PATH}" LC_ALL=C LANG=C TZ=UTC QT_QPA_PLATFORM=xcb FAKETIME_DONT_FAKE_MONOTONIC=1 \
         LD_PRELOAD="$libfaketime" FAKETIME="@$1" "$tavrin" >"$work/app.log" 2>&1 &
     app_pid=$!
 }
@@ -58,9 +59,12 @@ arm_bell() { # arm_bell HHMMSS FILE: the Bell dialog from the main window's menu
     menu "$id" Down Down Down Down Down Return
     bell=$(wait_window "Bell")
     sleep 0.3
+    click_design "$bell" 60 50 273 234  # the time field, from its start
+    xdotool key Home
     xdotool type --delay 40 "$1"
     click_design "$bell" 157 46 273 234  # "on"
-    click_design "$bell" 60 154 273 234  # the file field
+    click_design "$bell" 60 154 273 234  # the file field, whatever it held before
+    xdotool key ctrl+a
     xdotool type --delay 20 "$2"
     xdotool key Return
 }
@@ -162,6 +166,10 @@ window)
     start_clock "2026-12-15 12:00:00"
     id=$(wait_window "Tavrin 1.0")
     wait_size "$id" 122x77
+    # The class task bars match against the desktop entry's StartupWMClass.
+    wm_class=$(sed -n 's/^StartupWMClass=//p' "$(dirname "$0")/../../packaging/org.example.Tavrin.desktop")
+    [ -n "$wm_class" ] && xprop -id "$id" WM_CLASS | grep -q ", \"$wm_class\"\$" ||
+        fail "WM_CLASS $(xprop -id "$id" WM_CLASS) is not the desktop entry's '$wm_class'"
     # Without a window manager no frame is known: the design's own 27 pixels of it are left out of the
     # mode heights (208 and 104), so the dial shows whole and "Digital" is the designed client area again.
     menu "$id" Down Down Return
@@ -204,6 +212,44 @@ bell-paused)
     wait_opened "$work/wake up.ogg"
     sleep 2
     [ "$(grep -c -- '^---$' "$work/opened")" = 1 ] || fail "opened more than once: $(cat "$work/opened")"
+    ;;
+bell-fails)
+    # One box per failed ring, shown while the clock goes on, and the bell off after it.
+    error_box() { # error_box: the program's error box comes within a minute, once, and Enter closes it
+        local box=""
+        for _ in $(seq 600); do
+            box=$(xdotool search --onlyvisible --name '^Tavrin$' 2>/dev/null | head -n1 || true)
+            [ -n "$box" ] && break
+            sleep 0.1
+        done
+        [ -n "$box" ] || { cat "$work/app.log" >&2; fail "no error box"; }
+        sleep 2
+        [ "$(xdotool search --onlyvisible --name '^Tavrin$' | wc -l)" = 1 ] || fail "more than one error box"
+        xdotool windowfocus "$box" key Return
+        wait_gone "Tavrin"
+    }
+    # No opener installed at all. The alarm well ahead of the typing: a Return still on its way when the box
+    # comes would close it.
+    mkdir "$work/nothing"
+    opener_path="$work/nothing"
+    start_clock "2026-12-15 11:59:30"
+    id=$(wait_window "Tavrin 1.0")
+    arm_bell 120000 "$work/wake up.ogg"
+    error_box
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+    # The desktop's own opener: a file removed since the bell was set, then one of a type nothing opens.
+    require_tools xdg-open
+    export BROWSER="$work/nothing/browser"
+    opener_path="$work/nothing:$PATH"
+    head -c 64 /dev/urandom >"$work/alarm.tavrin-unknown"
+    start_clock "2026-12-15 11:59:30"
+    id=$(wait_window "Tavrin 1.0")
+    arm_bell 120000 "$work/gone.ogg"
+    error_box
+    arm_bell "$(date -u -d "@$(($(fake_now) + 20))" +%H%M%S)" "$work/alarm.tavrin-unknown"
+    error_box
+    kill -0 "$app_pid" 2>/dev/null || fail "the clock ended"
     ;;
 about)
     start_clock "2026-12-15 12:00:00"

@@ -2,7 +2,8 @@
 // A compiled program for the Linux launcher to start itself. It records how it was started as the recording
 // opener does (tests/support/recordingopener.h), into the folder named by TAVRIN_OPENER_RECORD: arg0 (the
 // name it was started by) and each further argument in a file of its own, argc (the count after arg0),
-// cwd, fds (its open descriptors) and, last, done. Exits 90 without the folder.
+// cwd, fds (its open descriptors), pid and sid (its process and session ids) and, last, done. Exits 90
+// without the folder.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -56,6 +57,8 @@ int main(int argc, char** argv)
     std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
     put(out + "/cwd", std::string(cwd ? cwd.get() : "") + '\n');
     put(out + "/fds", descriptors());
+    put(out + "/pid", std::to_string(::getpid()) + '\n');
+    put(out + "/sid", std::to_string(::getsid(0)) + '\n');
     put(out + "/done", "");
     return 0;
 }

@@ -13,7 +13,13 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <mutex>
+#include <string>
+#include <vector>
+
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +56,69 @@ bool make(Target target, const QString& path, QFile::Permissions mode)
     }
 }
 
+// While it lives, this thread of a process run as root obeys the files' read permissions, as any other
+// user does (the effective capabilities that override them are dropped, and restored after).
+class ReadPermissionsObeyed
+{
+public:
+    ReadPermissionsObeyed()
+    {
+        if (::geteuid() != 0 || !capabilities(false, m_saved)) {
+            return;
+        }
+        __user_cap_data_struct data[2] = { m_saved[0], m_saved[1] };
+        data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_dropped = capabilities(true, data);
+    }
+    ~ReadPermissionsObeyed()
+    {
+        if (m_dropped) {
+            capabilities(true, m_saved);
+        }
+    }
+    ReadPermissionsObeyed(const ReadPermissionsObeyed&) = delete;
+    ReadPermissionsObeyed& operator=(const ReadPermissionsObeyed&) = delete;
+
+private:
+    static bool capabilities(bool set, __user_cap_data_struct* data)
+    {
+        __user_cap_header_struct header = { _LINUX_CAPABILITY_VERSION_3, 0 };
+        return ::syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+    }
+
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_dropped = false;
+};
+
+// What the launcher reports about failed launches, from whichever thread.
+class Reports
+{
+public:
+    Reports()
+    {
+        DefaultExecPlatform().setFailureListener([this](const std::string& message) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_messages.push_back(QString::fromStdString(message));
+        });
+    }
+    ~Reports()
+    {
+        DefaultExecPlatform().setFailureListener(nullptr);
+    }
+    Reports(const Reports&) = delete;
+    Reports& operator=(const Reports&) = delete;
+
+    QStringList messages() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_messages;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_messages;
+};
+
 } // namespace
 
 class TestLinuxBackend : public QObject
@@ -72,6 +141,11 @@ private slots:
     void closesOurDescriptors();
     void failsWithoutOpener();
     void rejectsOtherVerbs();
+    void startsInASessionOfItsOwn_data();
+    void startsInASessionOfItsOwn();
+    void reportsWhyItCouldNotOpen_data();
+    void reportsWhyItCouldNotOpen();
+    void reportsAProgramThatDoesNotStart();
 
 private:
     // Launches fileName and waits for the recorder to finish; check QTest::currentTestFailed() after it.
@@ -198,6 +272,10 @@ void TestLinuxBackend::startsProgramsItself_data()
     QTest::newRow("link to a program") << Target::ElfProgram << runnable << "wake" << true << false << true;
     QTest::newRow("program the user may not run")
         << Target::ElfProgram << readable << "wake" << false << false << false;
+    // The system runs it without reading it for us; the opener would refuse it.
+    QTest::newRow("program the user may run but not read")
+        << Target::ElfProgram << int(QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther) << "wake" << false << false
+        << true;
     QTest::newRow("text with the execute bit") << Target::Text << runnable << "notes.txt" << false << false << false;
     QTest::newRow("folder") << Target::Folder << runnable << "music" << false << false << false;
     QTest::newRow("missing file") << Target::Nothing << runnable << "gone" << false << false << false;
@@ -226,7 +304,10 @@ void TestLinuxBackend::startsProgramsItself()
     const QByteArray fileName = relative ? QFile::encodeName(launched) : path;
 
     RecordingOpener::Record record;
-    launch(fileName.toStdString(), relative ? QFile::encodeName(folder.path()).toStdString() : "c:\\", record);
+    {
+        const ReadPermissionsObeyed asAnyUser;
+        launch(fileName.toStdString(), relative ? QFile::encodeName(folder.path()).toStdString() : "c:\\", record);
+    }
     if (QTest::currentTestFailed()) {
         return;
     }
@@ -297,12 +378,101 @@ void TestLinuxBackend::failsWithoutOpener()
     QTemporaryDir empty;
     QVERIFY(empty.isValid());
     qputenv("PATH", QFile::encodeName(empty.path()));
+    const Reports reports;
     QCOMPARE(ExecFile(0, "open", "a.txt", "", "", 1), TExecHandle { 0 });
+    QCOMPARE(reports.messages(),
+             QStringList { QStringLiteral("Could not open \"a.txt\": xdg-open, which opens files and addresses, is not "
+                                          "installed (xdg-utils).") });
 }
 
 void TestLinuxBackend::rejectsOtherVerbs()
 {
     QCOMPARE(ExecFile(0, "print", "a.txt", "", "", 1), TExecHandle { 0 });
+}
+
+void TestLinuxBackend::startsInASessionOfItsOwn_data()
+{
+    QTest::addColumn<bool>("program");
+    QTest::newRow("opener") << false;
+    QTest::newRow("program") << true;
+}
+
+// Not in the clock's session nor its process group: Ctrl+C on the clock's terminal, or the terminal going
+// away, leaves what the bell started alone.
+void TestLinuxBackend::startsInASessionOfItsOwn()
+{
+    QFETCH(bool, program);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("wake"));
+    QVERIFY(!program || make(Target::ElfProgram, path, QFile::ReadOwner | QFile::ExeOwner));
+
+    RecordingOpener::Record record;
+    launch(program ? QFile::encodeName(path).toStdString() : "a.txt", "", record);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(record.pid > 0);
+    QCOMPARE(record.sid, record.pid);
+    QVERIFY(record.sid != ::getsid(0));
+}
+
+void TestLinuxBackend::reportsWhyItCouldNotOpen_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    const QString name = QStringLiteral("Could not open \"wake up.ogg\": ");
+    QTest::newRow("opened") << 0 << QString();
+    QTest::newRow("name refused") << 1 << name + "xdg-open refused the name.";
+    QTest::newRow("no such file") << 2 << name + "it does not exist.";
+    QTest::newRow("no application for the type") << 3 << name + "no application is set up to open it.";
+    QTest::newRow("application failed") << 4 << name + "the application for it could not open it.";
+    QTest::newRow("no permission") << 5 << name + "there is no permission to read it.";
+    QTest::newRow("other status") << 9 << name + "xdg-open failed with status 9.";
+}
+
+// The opener's verdict on the file, told once it comes, after the launch has returned.
+void TestLinuxBackend::reportsWhyItCouldNotOpen()
+{
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write(QByteArray("#!/bin/sh\n: > \"$0.ran\"\nexit ") + QByteArray::number(status) + "\n");
+    opener.close();
+    QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
+    const Reports reports;
+
+    const TExecHandle handle = ExecFile(0, "open", "wake up.ogg", "", "", 1);
+    QVERIFY(handle != 0);
+    CloseExecHandle(handle);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(opener.fileName() + ".ran") && noChildLeft(), 10000);
+    if (message.isEmpty()) {
+        QVERIFY(reports.messages().isEmpty());
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(reports.messages(), QStringList { message }, 10000);
+    }
+}
+
+// A script whose interpreter is missing: the system refuses to start it, and says why.
+void TestLinuxBackend::reportsAProgramThatDoesNotStart()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile script(folder.filePath(QStringLiteral("alarm")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/no/such/interpreter\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    const Reports reports;
+
+    const std::string name = QFile::encodeName(script.fileName()).toStdString();
+    QCOMPARE(ExecFile(0, "open", name, "", "", 1), TExecHandle { 0 });
+    QCOMPARE(reports.messages(),
+             QStringList { QString::fromStdString("Could not open \"" + name + "\": No such file or directory.") });
 }
 
 QTEST_APPLESS_MAIN(TestLinuxBackend)

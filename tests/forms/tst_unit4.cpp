@@ -15,6 +15,7 @@
 #include "tshape.h"
 #include "unit1.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 #include <array>
@@ -39,7 +40,8 @@ private slots:
     void ringsAfterAPauseAcrossTheAlarm();
     void emptyFileStillDisarms();
     void raisingLauncherKeepsBellArmedWithoutStackingRings();
-    void enterStoresWithoutTheFieldCheck();
+    void enterChecksTheTimeField();
+    void aClickOnOkAfterAnUnfinishedTimeShowsOneBox();
     void escapeUndoesTheFieldThenClosesStoringNothing();
     void leavingAnIncompleteTimeIsRefused();
     void radioPairsKeepOneChecked_data();
@@ -151,9 +153,9 @@ void TestUnit4::okStoresTheFields_data()
     QTest::addColumn<bool>("byBeat");
     QTest::addColumn<QString>("alarmTime");
     QTest::addColumn<QString>("alarmBeat");
-    QTest::newRow("untouched") << ""
-                               << "" << false << "  :  :  "
-                               << "   ";
+    QTest::newRow("time untouched, ringing at a beat") << ""
+                                                       << "500" << true << "  :  :  "
+                                                       << "500";
     QTest::newRow("time in full") << "073000"
                                   << "" << false << "07:30:00"
                                   << "   ";
@@ -351,15 +353,37 @@ void TestUnit4::raisingLauncherKeepsBellArmedWithoutStackingRings()
     m_boxes.clear();
 }
 
-void TestUnit4::enterStoresWithoutTheFieldCheck()
+// Enter presses OK without leaving the field, and OK runs the field's check all the same: a bell that
+// could never ring is not armed.
+void TestUnit4::enterChecksTheTimeField()
 {
     type(m_form4->MaskEdit1, QStringLiteral("0730"));
     m_form4->RadioButton3->SetChecked(true);
     QTest::keyClick(QtWidget(m_form4->MaskEdit1), Qt::Key_Return);
-    QVERIFY(m_boxes.isEmpty());
-    QVERIFY(!shown(m_form4.get()));
-    QCOMPARE(AlarmTime, std::string("07:30:  "));
-    QVERIFY(BellOn);
+    QCOMPARE(m_boxes,
+             QStringList(QStringLiteral(
+                 "Ungültiger Eingabewert. Benutzen Sie die ESC-Taste, um die Änderungen rückgängig zu machen.")));
+    QVERIFY(shown(m_form4.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), QtWidget(m_form4->MaskEdit1));
+    QCOMPARE(static_cast<QLineEdit*>(QtWidget(m_form4->MaskEdit1))->cursorPosition(), 6);
+    QCOMPARE(AlarmTime, std::string());
+    QVERIFY(!BellOn);
+    m_boxes.clear();
+}
+
+// The mouse takes the focus out of the changed field first, whose own check then refuses it: one box, not
+// a second one for OK.
+void TestUnit4::aClickOnOkAfterAnUnfinishedTimeShowsOneBox()
+{
+    m_form4->RadioButton3->SetChecked(true);
+    type(m_form4->MaskEdit1, QStringLiteral("0730"));
+    QTest::mouseClick(QtWidget(m_form4->BitBtn1), Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), QtWidget(m_form4->MaskEdit1));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(!BellOn);
+    QVERIFY(shown(m_form4.get()));
+    m_boxes.clear();
 }
 
 void TestUnit4::escapeUndoesTheFieldThenClosesStoringNothing()

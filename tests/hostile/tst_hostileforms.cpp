@@ -12,7 +12,11 @@
 #include "ttimer.h"
 #include "unit1.h"
 #include "unit2.h"
+#include "unit4.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -57,6 +61,8 @@ private slots:
     void bmtText();
     void alarmFile_data();
     void alarmFile();
+    void alarmFileField_data();
+    void alarmFileField();
 
 private:
     TApplication m_application;
@@ -146,8 +152,9 @@ void TestHostileForms::alarmFile_data()
     addInputRows();
 }
 
-// The bell hands the stored bytes to the launcher as the one file, untouched: no quoting, no cutting at a
-// NUL, no interpretation. The launch handle is released and the bell disarmed.
+// The bell hands the stored bytes to the launcher as the one file, untouched: no quoting, no
+// interpretation. A name with a NUL, which every road would cut there and so open another file, is refused
+// and said so instead. Either way the launch handle is released and the bell disarmed.
 void TestHostileForms::alarmFile()
 {
     QFETCH(QByteArray, bytes);
@@ -157,6 +164,13 @@ void TestHostileForms::alarmFile()
     m_form1->RingBell();
 
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+    if (bytes.contains('\0')) {
+        QVERIFY(m_launcher->shellExRequests.empty());
+        QCOMPARE(m_launcher->failureReports.size(), std::size_t { 1 });
+        QVERIFY(!BellOn);
+        return;
+    }
+    QVERIFY(m_launcher->failureReports.empty());
     QCOMPARE(m_launcher->shellExRequests.size(), std::size_t { 1 });
     const FakeExecPlatform::ShellExRequest& request = m_launcher->shellExRequests.back();
     QCOMPARE(QByteArray::fromStdString(request.file), bytes);
@@ -167,6 +181,33 @@ void TestHostileForms::alarmFile()
     QVERIFY(!m_launcher->isHandleOpen(m_launcher->launchedHandles.back()));
     QVERIFY(!BellOn);
     QCOMPARE(AlarmFile, bytes.toStdString());
+}
+
+void TestHostileForms::alarmFileField_data()
+{
+    addInputRows();
+}
+
+// Pasted into the Bell dialog's file field: what the field shows is what OK stores for the bell to open,
+// a NUL (which shows as nothing) included.
+void TestHostileForms::alarmFileField()
+{
+    QFETCH(QByteArray, bytes);
+    TForm4 form4;
+    Form4 = &form4;
+    form4.Show();
+    QVERIFY(QTest::qWaitForWindowActive(QtWidget(&form4)));
+    auto* field = static_cast<QLineEdit*>(QtWidget(form4.Edit1));
+    field->setFocus(Qt::TabFocusReason);
+    QApplication::clipboard()->setText(QString::fromUtf8(bytes));
+    QTest::keySequence(field, QKeySequence::Paste);
+
+    QVERIFY(!field->text().contains(QChar(0)));
+    QCOMPARE(QString::fromStdString(form4.Edit1->Text()), field->text());
+    click(form4.BitBtn1);
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+    QCOMPARE(QString::fromStdString(AlarmFile), field->text());
+    Form4 = nullptr;
 }
 
 QTEST_MAIN(TestHostileForms)

@@ -66,15 +66,10 @@ void TestHostileLinuxBackend::reachesItsTargetWhole_data()
                 << QByteArray::fromStdString(input.bytes) << true << QByteArray();
         }
     }
-    // As anything else: one argument to the opener.
+    // As anything else: one argument to the opener. Program arguments are C strings: a name with a NUL
+    // would arrive cut there, naming another file, so it is not opened at all.
     for (const HostileInput& input : HostileInputs()) {
         QByteArray argument = QByteArray::fromStdString(input.bytes);
-        // Program arguments are C strings: a name with a NUL arrives cut at its first NUL, and what follows
-        // is dropped, never passed as a further argument.
-        const qsizetype nul = argument.indexOf('\0');
-        if (nul >= 0) {
-            argument.truncate(nul);
-        }
         // The backend's one rewrite: a relative name starting with "-" would be read as an option.
         if (argument.startsWith('-')) {
             argument.prepend("./");
@@ -104,6 +99,11 @@ void TestHostileLinuxBackend::reachesItsTargetWhole()
     });
 
     const TExecHandle handle = ExecFile(0, "open", bytes.toStdString(), "", dir.toStdString(), 1);
+    if (bytes.contains('\0')) {
+        QCOMPARE(handle, TExecHandle { 0 });
+        QVERIFY(!RecordingOpener::finished(out.path()));
+        return;
+    }
     QVERIFY(handle != 0);
     CloseExecHandle(handle);
 

@@ -7,7 +7,11 @@
 #include "tradiobutton.h"
 #include "unicode.h"
 
+#include "settings.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -189,6 +193,114 @@ TEST_F(BellDialog, AClickPutsTheCursorWhereTypingCanGoOn)
         EXPECT_EQ(field.Text(), c.result) << field.Name() << " \"" << c.text << "\" clicked at " << c.landed;
     }
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// An alarm no clock ever shows is refused with the field check's message, by Enter or by a click on OK,
+// wherever the focus is: the field that is wrong gets the focus and the cursor where it is wrong, nothing
+// is stored, the bell stays off. With "off" OK stores the fields as they are.
+TEST(BellOk, RefusesAnAlarmThatCannotRing)
+{
+    struct Case
+    {
+        const char* name;
+        bool byBeat;
+        const char* time; // typed as the field's text
+        const char* beat;
+        bool byEnter; // else OK is clicked
+        bool refused;
+        TMaskEdit* TForm4::*wrongField;
+        int cursor;
+    };
+    const std::vector<Case> cases = {
+        { "untouched time", false, "", "", true, true, &TForm4::MaskEdit1, 1 },
+        { "untouched time, clicked", false, "", "", false, true, &TForm4::MaskEdit1, 1 },
+        { "seconds missing", false, "1230", "", true, true, &TForm4::MaskEdit1, 6 },
+        { "hour 91", false, "917043", "", true, true, &TForm4::MaskEdit1, 0 },
+        { "minute 70", false, "127000", "", false, true, &TForm4::MaskEdit1, 3 },
+        { "second 60", false, "123060", "", true, true, &TForm4::MaskEdit1, 6 },
+        { "a whole time", false, "123000", "", true, false, nullptr, 0 },
+        { "first hour position left blank", false, " 73000", "", true, false, nullptr, 0 },
+        { "untouched beat", true, "", "", true, true, &TForm4::MaskEdit2, 2 },
+        { "untouched beat, clicked", true, "", "", false, true, &TForm4::MaskEdit2, 2 },
+        { "two beat digits", true, "", "50", true, false, nullptr, 0 },
+        { "a beat, time field unfinished", true, "12", "500", false, false, nullptr, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Windows windows;
+        const ErrorBoxes boxes;
+        TForm4& form = *windows.form4;
+        form.MaskEdit1->SetText(c.time);
+        form.MaskEdit2->SetText(c.beat);
+        (c.byBeat ? form.RadioButton2 : form.RadioButton1)->Click();
+        form.RadioButton3->Click();
+        form.Edit1->SetText("wake.ogg");
+        ASSERT_TRUE(ShowActive(form));
+        // Typing ended in the field the alarm is read from; Enter leaves the focus there.
+        TControl* typedIn = c.byBeat ? static_cast<TControl*>(form.MaskEdit2) : form.MaskEdit1;
+        typedIn->SetFocus(TFocusReason::Other);
+        ASSERT_TRUE(PumpUntil([&] { return typedIn->Focused(); }));
+        if (c.byEnter) {
+            EXPECT_TRUE(form.FormKeyDown(typedIn, { TKey::Return }));
+        } else {
+            form.BitBtn1->Click();
+        }
+        PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+
+        if (!c.refused) {
+            EXPECT_TRUE(boxes.shown.empty());
+            EXPECT_TRUE(BellOn);
+            EXPECT_FALSE(form.Showing());
+            continue;
+        }
+        const std::vector<std::pair<std::string, std::string>> refusal
+            = { { "Tavrin", TMaskEdit::InvalidInputMessage() } };
+        EXPECT_EQ(boxes.shown, refusal);
+        EXPECT_FALSE(BellOn);
+        EXPECT_EQ(AlarmFile, "");
+        EXPECT_EQ(AlarmTime, "");
+        EXPECT_TRUE(form.Showing());
+        TMaskEdit& wrong = *(form.*c.wrongField);
+        EXPECT_TRUE(PumpUntil([&] { return wrong.Focused(); })) << wrong.Name();
+        EXPECT_EQ(wrong.SelStart(), c.cursor);
+        EXPECT_EQ(wrong.SelLength(), 0);
+    }
+}
+
+TEST_F(BellDialog, OkWithTheBellOffStoresWhatTheFieldsHold)
+{
+    const ErrorBoxes boxes;
+    form.MaskEdit1->SetText("91:7");
+    ASSERT_TRUE(ShowActive(form));
+    EXPECT_TRUE(form.FormKeyDown(form.MaskEdit1, { TKey::Return }));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(BellOn);
+    EXPECT_EQ(AlarmTime, "91:7 :  ");
+    EXPECT_EQ(AlarmBeat, "   ");
+    EXPECT_FALSE(form.Showing());
+}
+
+// A launch that fails where nothing else says so (on Linux, an opener that gives up after the launch has
+// returned) is told in one error box, from the event loop, whichever thread learnt of it.
+TEST(LaunchFailure, ShownInOneErrorBox)
+{
+    Windows windows;
+    const ErrorBoxes boxes;
+    Application->ReportLaunchFailures(&windows.launcher);
+    struct Stop
+    {
+        ~Stop()
+        {
+            Application->ReportLaunchFailures(nullptr);
+        }
+    } stop;
+    std::thread([&] { windows.launcher.reportFailure("C:\\wake up.ogg", "it does not exist"); }).join();
+    EXPECT_TRUE(boxes.shown.empty()) << "shown by the loop, not by the thread that learnt of it";
+    EXPECT_TRUE(PumpUntil([&] { return !boxes.shown.empty(); }));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    const std::vector<std::pair<std::string, std::string>> expected
+        = { { "Tavrin", "Could not open \"C:\\wake up.ogg\": it does not exist." } };
+    EXPECT_EQ(boxes.shown, expected);
 }
 
 TEST(EditBox, SelectionCountsCharactersNotCodeUnits)

@@ -54,6 +54,57 @@ const AlarmBeatRow alarmBeatRows[] = {
 
 using AlarmBeat = testing::TestWithParam<AlarmBeatRow>;
 
+// An alarm the dialog must refuse: no second of a day ever matches it. Where the text is wrong, in code
+// points: the cursor goes there.
+struct PossibleTimeRow
+{
+    const char* name;
+    const char* alarm;
+    const char* separator;
+    int impossibleAt;
+};
+
+const PossibleTimeRow possibleTimeRows[] = {
+    { "typed in full", "07:30:00", ":", -1 },
+    { "blank first hour digit", " 7:30:00", ":", -1 },
+    { "last second of the day", "23:59:59", ":", -1 },
+    { "locale separator", "07.30.00", ".", -1 },
+    { "separator of two characters", "07\u6642\u520630\u6642\u520600", "\u6642\u5206", -1 },
+    { "untouched field", "  :  :  ", ":", 1 },
+    { "seconds missing", "07:30:  ", ":", 6 },
+    { "blank second hour digit", "1 :30:00", ":", 1 },
+    { "hour 24", "24:00:00", ":", 0 },
+    { "nothing in range", "91:70:43", ":", 0 },
+    { "minute 70", "12:70:00", ":", 3 },
+    { "second 60", "12:30:60", ":", 6 },
+    { "minute 60 after two-character separator", "12\u6642\u520660\u6642\u520600", "\u6642\u5206", 4 },
+    { "another separator than the clock's", "07:30:00", ".", 0 },
+    { "too long", "07:30:000", ":", 0 },
+    { "empty", "", ":", 0 },
+};
+
+using PossibleTime = testing::TestWithParam<PossibleTimeRow>;
+
+struct PossibleBeatRow
+{
+    const char* name;
+    const char* alarm;
+    bool possible;
+};
+
+const PossibleBeatRow possibleBeatRows[] = {
+    { "three digits", "500", true },
+    { "two digits and a blank", "50 ", true },
+    { "blank in front", " 50", true },
+    { "one digit", "  5", true },
+    { "blanks only", "   ", false },
+    { "blank between digits", "5 0", false },
+    { "empty", "", false },
+    { "four digits", "1000", false },
+};
+
+using PossibleBeat = testing::TestWithParam<PossibleBeatRow>;
+
 // A late tick answers for every second since the tick before it: a skipped second, a stopped process or
 // a suspend can't make the bell miss its time, and a clock set back rings nothing twice.
 struct SpanCase
@@ -121,6 +172,34 @@ TEST_P(AlarmBeat, Matches)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bell, AlarmBeat, testing::ValuesIn(alarmBeatRows), RowName());
+
+// Checked against every second of a day: refused exactly when none matches.
+TEST_P(PossibleTime, RefusedWhereNoSecondMatches)
+{
+    const PossibleTimeRow& row = GetParam();
+    EXPECT_EQ(ImpossibleAlarmTimeAt(row.alarm, row.separator), row.impossibleAt);
+    bool someSecond = false;
+    for (int second = 0; second < 86400 && !someSecond; ++second) {
+        const LocalDateTime at { 2026, 12, 15, second / 3600, second / 60 % 60, second % 60, 0 };
+        someSecond = AlarmTimeMatches(row.alarm, at, row.separator);
+    }
+    EXPECT_EQ(someSecond, row.impossibleAt < 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bell, PossibleTime, testing::ValuesIn(possibleTimeRows), RowName());
+
+TEST_P(PossibleBeat, RefusedWhereNoBeatMatches)
+{
+    const PossibleBeatRow& row = GetParam();
+    EXPECT_EQ(AlarmBeatPossible(row.alarm), row.possible);
+    bool someBeat = false;
+    for (int beat = 0; beat < 1000 && !someBeat; ++beat) {
+        someBeat = AlarmBeatMatches(row.alarm, beat);
+    }
+    EXPECT_EQ(someBeat, row.possible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bell, PossibleBeat, testing::ValuesIn(possibleBeatRows), RowName());
 
 TEST_P(BellSpan, ReachedSinceThePreviousTick)
 {

@@ -72,17 +72,27 @@ struct AssociationRow
     std::string operation;
     std::string params;
     bool processSucceeds;
-    std::string firstKey; // first key opened; empty when the registry is not consulted
+    std::string firstKey; // first key of the machine's opened; empty when the registry is not consulted
     std::string commandLine; // empty when no process is created
+    std::string applicationName = {}; // the program named to process creation, when it is
 };
 
 // Where no process starts, the shell is asked to open the same name: see the test body.
 const AssociationRow associationRows[] = {
-    { "exe, no params", "C:\\Tools\\app.exe", "open", "", ok, "", "C:\\Tools\\app.exe " },
+    // A program is quoted, so no prefix of its path up to a blank is ever tried, and named by its full path.
+    { "exe, no params", "C:\\Tools\\app.exe", "open", "", ok, "", "\"C:\\Tools\\app.exe\" ", "C:\\Tools\\app.exe" },
     { "EXE, params, verb ignored", "C:\\TOOLS\\APP.EXE", "nosuchverb", "-x \"y z\"", ok, "",
-      "C:\\TOOLS\\APP.EXE -x \"y z\"" },
-    { "exe that does not start", "C:\\Tools\\gone.exe", "open", "", fails, "", "C:\\Tools\\gone.exe " },
-    { "Com, mixed case", "c:\\dos\\edit.Com", "open", "a.txt", ok, "", "c:\\dos\\edit.Com a.txt" },
+      "\"C:\\TOOLS\\APP.EXE\" -x \"y z\"", "C:\\TOOLS\\APP.EXE" },
+    { "exe that does not start", "C:\\Tools\\gone.exe", "open", "", fails, "", "\"C:\\Tools\\gone.exe\" ",
+      "C:\\Tools\\gone.exe" },
+    { "Com, mixed case", "c:\\dos\\edit.Com", "open", "a.txt", ok, "", "\"c:\\dos\\edit.Com\" a.txt",
+      "c:\\dos\\edit.Com" },
+    { "exe in folders with blanks", "C:\\Program Files\\Tavrin Probe\\alarm.exe", "open", "", ok, "",
+      "\"C:\\Program Files\\Tavrin Probe\\alarm.exe\" ", "C:\\Program Files\\Tavrin Probe\\alarm.exe" },
+    { "exe on a share", "\\\\nas\\My Alarms\\ring.exe", "open", "", ok, "", "\"\\\\nas\\My Alarms\\ring.exe\" ",
+      "\\\\nas\\My Alarms\\ring.exe" },
+    // A relative name is searched for as the system searches a program's name; quoted all the same.
+    { "exe by a relative name", "My Tools\\app.exe", "open", "", ok, "", "\"My Tools\\app.exe\" " },
     { "%1 bare", "C:\\notes.txt", "open", "", ok, "SOFTWARE\\CLASSES\\.txt", "notepad.exe C:\\notes.txt " },
     { "%1 quoted, blank in name", "C:\\My Docs\\letter.doc", "open", "/p", ok, "SOFTWARE\\CLASSES\\.doc",
       "\"C:\\Program Files\\Writer\\writer.exe\" \"C:\\My Docs\\letter.doc\" /p" },
@@ -107,7 +117,7 @@ const AssociationRow associationRows[] = {
     { "class without the verb", "C:\\x.nover", "open", "", ok, "SOFTWARE\\CLASSES\\.nover", "" },
     { "verb without Command key", "C:\\x.nocmdkey", "open", "", ok, "SOFTWARE\\CLASSES\\.nocmdkey", "" },
     { "address ending .com runs as program", "http://www.example.com", "open", "", fails, "",
-      "http://www.example.com " },
+      "\"http://www.example.com\" " },
     { "web address: its server's ending is no class", "https://beat.example", "open", "", ok,
       "SOFTWARE\\CLASSES\\.example", "" },
     { "mailto: extension after the last dot", "mailto:x@example.de", "open", "", ok, "SOFTWARE\\CLASSES\\.de", "" },
@@ -139,6 +149,31 @@ const RegistryErrorRow registryErrorRows[] = {
 };
 
 using RegistryError = testing::TestWithParam<RegistryErrorRow>;
+
+struct UserChoiceRow
+{
+    const char* name;
+    std::string userKey; // below HKEY_CURRENT_USER; empty for none
+    bool withClassName; // the key's default value names a class
+    bool byTheShell; // else the machine's command starts the player
+};
+
+const std::string userChoiceKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\";
+
+// Where the user chose a program for a type, the shell opens the file, as it does for a double click; the
+// machine's command (here the media player's) would start another program.
+const UserChoiceRow userChoiceRows[] = {
+    { "no choice of the user's", "", false, false },
+    { "the shell's per-user choice", userChoiceKey + ".mp3\\UserChoice", false, true },
+    { "a per-user choice for another type", userChoiceKey + ".wav\\UserChoice", false, false },
+    { "the user's list of programs alone", userChoiceKey + ".mp3\\OpenWithProgids", false, false },
+    { "a type registered for the user", "Software\\Classes\\.mp3", true, true },
+    { "a type key of the user's without a class", "Software\\Classes\\.mp3\\OpenWithProgids", false, false },
+    { "the user's own version of the class", "Software\\Classes\\WMP11.AssocFile.MP3\\shell\\open\\command", true,
+      true },
+};
+
+using UserChoice = testing::TestWithParam<UserChoiceRow>;
 
 struct DefaultDirectoryRow
 {
@@ -232,11 +267,17 @@ TEST_P(Association, StartsOrHandsToTheShell)
     EXPECT_EQ(fake.versionQueries, std::vector<std::uint32_t> { VersionInfoSize });
     EXPECT_TRUE(fake.currentDirBufferSizes.empty());
     EXPECT_TRUE(fake.shellCalls.empty());
+    std::vector<FakeExecPlatform::RegOpen> machineOpens;
+    for (const auto& open : fake.regOpens) {
+        if (open.path.rfind("HKCU\\", 0) != 0) {
+            machineOpens.push_back(open);
+        }
+    }
     if (row.firstKey.empty()) {
         EXPECT_TRUE(fake.regOpens.empty());
     } else {
-        ASSERT_FALSE(fake.regOpens.empty());
-        EXPECT_EQ(fake.regOpens.front().subKey, row.firstKey);
+        ASSERT_FALSE(machineOpens.empty());
+        EXPECT_EQ(machineOpens.front().subKey, row.firstKey);
     }
     expectReadOnlyOpens(fake);
     EXPECT_EQ(fake.openKeyCount(), 0);
@@ -248,6 +289,7 @@ TEST_P(Association, StartsOrHandsToTheShell)
         ASSERT_EQ(fake.processCalls.size(), 1u);
         const auto& call = fake.processCalls.front();
         EXPECT_EQ(call.commandLine, row.commandLine);
+        EXPECT_EQ(call.applicationName, row.applicationName);
         EXPECT_EQ(call.dir, "D:\\Work");
         EXPECT_EQ(call.showWindow, 7u);
         EXPECT_EQ(call.startupFlags, 0x101u);
@@ -284,6 +326,55 @@ TEST_P(Association, StartsOrHandsToTheShell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Launcher, Association, testing::ValuesIn(associationRows), RowName());
+
+TEST_P(UserChoice, SendsTheFileToTheShell)
+{
+    const UserChoiceRow& row = GetParam();
+    FakeExecPlatform fake;
+    addAssociations(fake);
+    fake.platformId = PlatformWin32NT;
+    if (!row.userKey.empty()) {
+        if (row.withClassName) {
+            fake.setStringKey("HKCU\\" + row.userKey, "Player.Chosen");
+        } else {
+            fake.setKey("HKCU\\" + row.userKey);
+        }
+    }
+
+    const TExecHandle result = ExecFile(fake, OwnerWindow, "open", "C:\\Music\\song.mp3", "", "c:\\", 5);
+
+    EXPECT_NE(result, 0u);
+    EXPECT_EQ(fake.processCalls.size(), row.byTheShell ? 0u : 1u);
+    ASSERT_EQ(fake.shellExRequests.size(), row.byTheShell ? 1u : 0u);
+    if (row.byTheShell) {
+        EXPECT_EQ(fake.shellExRequests.front().file, "C:\\Music\\song.mp3");
+    }
+    expectReadOnlyOpens(fake);
+    EXPECT_EQ(fake.openKeyCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Launcher, UserChoice, testing::ValuesIn(userChoiceRows), RowName());
+
+// A NUL ends the name on every road, which would then open another file than the one named: refused on
+// every platform family, and said why.
+TEST_P(LauncherError, NameWithANulIsRefusedAndReported)
+{
+    FakeExecPlatform fake;
+    addAssociations(fake);
+    fake.platformId = GetParam().platformId;
+    std::vector<std::string> told;
+    fake.setFailureListener([&](const std::string& message) { told.push_back(message); });
+    const std::string name("C:\\wake.exe\0 up.txt", 19);
+
+    EXPECT_EQ(ExecFile(fake, OwnerWindow, "open", name, "", "c:\\", 5), 0u);
+    EXPECT_TRUE(fake.shellExRequests.empty());
+    EXPECT_TRUE(fake.shellCalls.empty());
+    EXPECT_TRUE(fake.processCalls.empty());
+    EXPECT_TRUE(fake.regOpens.empty());
+    EXPECT_EQ(
+        told,
+        std::vector<std::string> { "Could not open \"C:\\wake.exe\": a file name cannot hold the character NUL." });
+}
 
 // An expandable command that can't be expanded starts nothing by itself; nor does the shell get an empty
 // name, with which it would open a folder window.

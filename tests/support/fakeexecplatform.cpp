@@ -94,7 +94,9 @@ bool FakeExecPlatform::regOpenKey(RegKey parent, const std::string& subKey, std:
 {
     RegOpen record { subKey, {}, access, false };
     std::string base;
-    if (parent != RegLocalMachine) {
+    if (parent == RegCurrentUser) {
+        base = "HKCU";
+    } else if (parent != RegLocalMachine) {
         const auto open = m_openKeys.find(parent);
         if (open == m_openKeys.end()) {
             regOpens.push_back(record);
@@ -188,7 +190,8 @@ ExecStartupInfo FakeExecPlatform::startupInfo()
 
 bool FakeExecPlatform::createProcess(const CreateProcessRequest& request, ProcessHandles& handles)
 {
-    ProcessCall call { request.commandLine,
+    ProcessCall call { request.applicationName,
+                       request.commandLine,
                        request.currentDirectory,
                        request.startup.showWindow,
                        request.startup.flags,
@@ -213,6 +216,12 @@ bool FakeExecPlatform::closeHandle(TExecHandle handle)
 {
     closedHandles.push_back(handle);
     return m_liveHandles.erase(handle) != 0;
+}
+
+void FakeExecPlatform::reportFailure(const std::string& file, const std::string& reason)
+{
+    failureReports.emplace_back(file, reason);
+    ExecPlatform::reportFailure(file, reason);
 }
 
 std::string FakeExecPlatform::normalized(const std::string& path)

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FakeExecPlatform : public ExecPlatform
@@ -47,6 +48,7 @@ public:
 
     struct ProcessCall
     {
+        std::string applicationName;
         std::string commandLine;
         std::string dir;
         std::uint16_t showWindow = 0;
@@ -80,7 +82,8 @@ public:
     std::uint32_t startupFlags = 0x100;
     std::uint16_t startupShowWindow = 1;
 
-    // A key (path from the root, any letter case) with a default value, or none.
+    // A key (path from the root, any letter case) with a default value, or none. Keys of the current user
+    // start with "HKCU\\", those of the machine with nothing.
     void setKey(const std::string& path, std::optional<RegValue> defaultValue = std::nullopt);
     void setStringKey(const std::string& path, const std::string& text);
     // The key's default value reports its size, then the read of its data fails.
@@ -102,6 +105,8 @@ public:
     std::vector<TExecHandle> closedHandles;
     // Handles handed out by successful launches, in order (process handles only).
     std::vector<TExecHandle> launchedHandles;
+    // What reportFailure was told: file and reason.
+    std::vector<std::pair<std::string, std::string>> failureReports;
 
     int openKeyCount() const;
     // True for a handle handed out and not closed since.
@@ -123,6 +128,7 @@ public:
     ExecStartupInfo startupInfo() override;
     bool createProcess(const CreateProcessRequest& request, ProcessHandles& handles) override;
     bool closeHandle(TExecHandle handle) override;
+    void reportFailure(const std::string& file, const std::string& reason) override;
 
 private:
     struct Key

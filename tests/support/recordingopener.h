@@ -23,6 +23,8 @@ public:
         QList<QByteArray> args;
         QByteArray cwd;
         QList<QByteArray> fds;
+        qint64 pid = 0;
+        qint64 sid = 0; // the session it runs in
     };
 
     // Writes the recorder as `xdg-open` into a folder of its own and puts that folder first on PATH.
@@ -81,6 +83,8 @@ public:
         record.cwd.chop(1);
         record.fds = readAll(folder + QStringLiteral("/fds")).split('\n');
         record.fds.removeAll(QByteArray());
+        record.pid = readAll(folder + QStringLiteral("/pid")).trimmed().toLongLong();
+        record.sid = readAll(folder + QStringLiteral("/sid")).trimmed().toLongLong();
         return record;
     }
 
@@ -92,7 +96,8 @@ private:
     }
 
     // The path it was started by and each argument to a file of its own, byte for byte (printf '%s' adds
-    // nothing), then the count, the working directory and the descriptors the shell holds, and last the
+    // nothing), then the count, the working directory, the descriptors the shell holds, its process and
+    // session ids (the fourth field after the name in /proc's stat, which ends with ") "), and last the
     // marker. Quoted expansions only: the recorder must not interpret what it records.
     static constexpr const char* Script = R"(#!/bin/sh
 out="$TAVRIN_OPENER_RECORD"
@@ -105,6 +110,8 @@ done
 echo "$#" > "$out/argc"
 pwd -P > "$out/cwd"
 ls /proc/$$/fd > "$out/fds"
+echo $$ > "$out/pid"
+sed 's/.*) //' /proc/$$/stat | cut -d' ' -f4 > "$out/sid"
 : > "$out/done"
 )";
 

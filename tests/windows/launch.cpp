@@ -438,9 +438,9 @@ const StartedRow startedRows[] = {
       Recorder + " \"" + Letter + ".tvs\" exit=25", 25 },
     { "expandable command naming the file %L, as media players do", "open", Letter + ".tvm", "exit=33",
       "\"" + Recorder + "\" /prefetch:6 /Open \"" + Letter + ".tvm\" exit=33", 33 },
-    { ".exe started directly", "open", Recorder, "exit=26", Recorder + " exit=26", 26 },
-    { ".EXE without parameters keeps the blank", "open", "C:\\TAVRIN\\RECORDER.EXE", "", "C:\\TAVRIN\\RECORDER.EXE ",
-      0 },
+    { ".exe started directly, quoted", "open", Recorder, "exit=26", "\"" + Recorder + "\" exit=26", 26 },
+    { ".EXE without parameters keeps the blank", "open", "C:\\TAVRIN\\RECORDER.EXE", "",
+      "\"C:\\TAVRIN\\RECORDER.EXE\" ", 0 },
 };
 
 // Names in any script reach the registry and the new process whole: Chinese, Greek, beyond the first plane,
@@ -487,7 +487,7 @@ TEST_F(AssociationRoad, ProgramInAChineseFolder)
         << "copy of the recorder at " << chineseRecorder;
     {
         SCOPED_TRACE(".exe in a Chinese folder, started there");
-        expectStarts({ "", "open", chineseRecorder, "exit=31", chineseRecorder + " exit=31", 31 }, chineseDir,
+        expectStarts({ "", "open", chineseRecorder, "exit=31", "\"" + chineseRecorder + "\" exit=31", 31 }, chineseDir,
                      chineseDir, "assoc-script-exe");
     }
     ASSERT_TRUE(setDefaultValue("SOFTWARE\\Classes\\.tvw", "Tavrin.Wide")
@@ -500,10 +500,33 @@ TEST_F(AssociationRoad, ProgramInAChineseFolder)
         WorkDir, WorkDir, "assoc-script-class");
 }
 
+// A program in folders with blanks runs as itself, never a program planted at the path's first blank, where
+// an unquoted command line would look first (C:\Program.exe for C:\Program Files\...).
+TEST_F(AssociationRoad, ProgramInFoldersWithBlanksRunsItself)
+{
+    const std::string folder = Root + "\\Program Files\\Tavrin Probe";
+    const std::string alarm = folder + "\\alarm.exe";
+    const std::string planted = Root + "\\Program.exe";
+    ::CreateDirectoryA((Root + "\\Program Files").c_str(), nullptr);
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_NE(::CopyFileA(Recorder.c_str(), alarm.c_str(), FALSE), FALSE) << "the program at " << alarm;
+    ASSERT_NE(::CopyFileA(Recorder.c_str(), planted.c_str(), FALSE), FALSE) << "the plant at " << planted;
+
+    const std::string path = expectRecord("assoc-blanks");
+    const TExecHandle handle = ExecFile(0, "open", alarm, "exit=34", WorkDir, ShowCmd);
+    ::DeleteFileA(planted.c_str());
+    ASSERT_NE(handle, 0u) << "a process handle";
+    if (auto record = finishChild(handle, 34, path)) {
+        EXPECT_TRUE(samePath((*record)["module"], alarm)) << "the program named, not the plant";
+        EXPECT_EQ((*record)["cmdline"], "\"" + alarm + "\" exit=34");
+    }
+}
+
 TEST_F(AssociationRoad, EmptyDirectoryIsTheCurrentOne)
 {
     ::SetCurrentDirectoryA(DocDir.c_str());
-    expectStarts({ "", "open", Recorder, "exit=27", Recorder + " exit=27", 27 }, "", currentDirectory(), "assoc-nodir");
+    expectStarts({ "", "open", Recorder, "exit=27", "\"" + Recorder + "\" exit=27", 27 }, "", currentDirectory(),
+                 "assoc-nodir");
 }
 
 // The current directory is measured in the system's characters: 130 of them, 370 bytes in UTF-8.
@@ -517,7 +540,8 @@ TEST_F(AssociationRoad, EmptyDirectoryWithALongChineseName)
     ASSERT_TRUE(::CreateDirectoryW(wide(longDir).c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS)
         << "made a folder of 120 Chinese characters";
     ASSERT_NE(::SetCurrentDirectoryW(wide(longDir).c_str()), FALSE) << "in the folder of 120 Chinese characters";
-    expectStarts({ "", "open", Recorder, "exit=27", Recorder + " exit=27", 27 }, "", longDir, "assoc-nodir-long");
+    expectStarts({ "", "open", Recorder, "exit=27", "\"" + Recorder + "\" exit=27", 27 }, "", longDir,
+                 "assoc-nodir-long");
     ::SetCurrentDirectoryA(DocDir.c_str());
 }
 

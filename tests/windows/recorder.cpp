@@ -9,6 +9,7 @@
 //   useshowwindow=  1 when STARTF_USESHOWWINDOW was set in the startup information, else 0
 //   show=           wShowWindow, whether or not the flag was set
 //   pid=            its own process id, to match against the handle the launcher returned
+//   module=         the path of the program file that runs, in UTF-8: a copy planted elsewhere is told apart
 // The record is written beside the target and then renamed onto it, so a test polling for the file never
 // reads half of it. Exit code: the number of the last argument "exit=N", 0 without one; 90 when there is
 // no usable TAVRIN_RECORD and 91 when the record cannot be written.
@@ -77,7 +78,15 @@ int main(int argc, char** argv)
     record += "\nuseshowwindow=";
     record += (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 ? "1" : "0";
     record += "\nshow=" + std::to_string(startup.wShowWindow);
-    record += "\npid=" + std::to_string(::GetCurrentProcessId()) + "\n";
+    record += "\npid=" + std::to_string(::GetCurrentProcessId());
+    wchar_t module[MAX_PATH + 1] = {};
+    const DWORD moduleLength = ::GetModuleFileNameW(nullptr, module, MAX_PATH + 1);
+    if (moduleLength == 0 || moduleLength >= MAX_PATH + 1) {
+        module[0] = L'\0';
+    }
+    record += "\nmodule=";
+    record += utf8(module);
+    record += "\n";
 
     const std::string side = std::string(target) + ".tmp";
     if (!writeFile(side, record) || !::MoveFileExA(side.c_str(), target, MOVEFILE_REPLACE_EXISTING)) {
