@@ -314,7 +314,7 @@ private:
             ++suffix;
         }
         // Never inside a surrogate pair.
-        while (prefix > 0 && QChar::isLowSurrogate(current[prefix].unicode())) {
+        while (prefix > 0 && prefix < current.size() && QChar::isLowSurrogate(current[prefix].unicode())) {
             --prefix;
         }
         while (suffix > 0 && QChar::isHighSurrogate(current[current.size() - suffix - 1].unicode())) {
