@@ -331,6 +331,22 @@ def main():
     if any("percent" in line for line in speech()):
         fail(f"Orca read the dial as a percentage: {speech()}")
 
+    # About: the focus on its OK, Tab to its links, heard as links; Escape gives the clock the keyboard.
+    open_menu(main_window)
+    mark = len(speech())
+    keys("Down", "Down", "Down", "Return")
+    about = wait_for(lambda: window(app, "About Tavrin 1.0"), "About window")
+    wait_for(lambda: has(find(about, "push button", "OK"), pyatspi.STATE_FOCUSED), "focus on About's OK")
+    orca_says(r"^OK push button", mark)
+    mark = len(speech())
+    keys("Tab")
+    orca_says(r"beat\.example link", mark)
+    start = len(heard)
+    mark = len(speech())
+    keys("Escape")
+    wait_for(lambda: events_since(start, "window:activate", "Tavrin 1.0"), "the clock activated after About")
+    orca_says(r"^Tavrin 1\.0 frame", mark)
+
     open_menu(main_window)
     keys("Down", "Right", "Return")
     print("Orca said:\n  " + "\n  ".join(speech()))
