@@ -16,11 +16,13 @@ apt_install = @SUDO="$(SUDO)" sh scripts/apt-install.sh $(1)
 PACKAGES := cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2 xdg-utils
 # What the tests add: the X session and its tools for the end-to-end tests, the desktop files' validators,
 # the bench smoke test's X probe (xcb headers), a headless Wayland compositor and its tools, the MinGW
-# compilers for the cross-compile checks, and GoogleTest for the standard-C++ and neutral suites.
+# compilers for the cross-compile checks, GoogleTest for the standard-C++ and neutral suites, and a screen
+# reader (its client library and Orca) with its own session and accessibility bus.
 TEST_PACKAGES := xvfb xauth x11-utils xdotool faketime openbox desktop-file-utils appstream \
                  pkg-config libxcb1-dev libxcb-damage0-dev \
                  sway xwayland x11-xserver-utils qt6-wayland wtype grim jq libwayland-dev \
-                 g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 googletest
+                 g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 googletest \
+                 at-spi2-core dbus-x11 python3-pyatspi orca
 # sway refuses to run as root: as root, the Wayland end-to-end tests run it as this unprivileged user,
 # made for the tests only (`make run` never makes it).
 TEST_USER := tavrin-test

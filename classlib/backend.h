@@ -66,6 +66,9 @@ public:
     virtual void ValueChanged(int value);
     // The designer's name, for tools that find controls by it.
     virtual void SetName(const std::string& name);
+    // The group box the control belongs to for assistive technology (TControl::SetAccessibleGroup),
+    // where the platform tells it by other means than the description's Group; null for none.
+    virtual void SetGroup(ControlPeer* group);
 
 protected:
     ControlPeer() = default;
@@ -175,6 +178,9 @@ TFormatSettings ReadFormatSettings();
 
 } // namespace Backend
 
-// What the error box shows of a message: at most ten lines, each cut in the middle to `maxWidth` as
-// `width` measures it. The stored message stays whole. Portable, for every backend's box.
-std::string FitErrorText(const std::string& message, int maxWidth, const std::function<int(const std::string&)>& width);
+// What the error box shows of a message: the message as it is while the box, wrapping its lines at
+// `maxWidth` as `width` measures them, shows it in at most `maxLines` lines; a word wider than that is
+// broken where it reaches the edge. A longer message loses lines from its middle, so its start and its
+// end stay readable. The stored message stays whole. Portable, for every backend's box.
+std::string FitErrorText(const std::string& message, int maxWidth, const std::function<int(const std::string&)>& width,
+                         int maxLines = 10);

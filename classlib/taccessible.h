@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+class TControl;
+
 enum class TAccessibleRole : std::uint8_t {
     Window,
     // A frame with a caption around other controls.
@@ -51,4 +53,8 @@ struct TAccessibleInfo
     bool Focused = false;
     // A request to act (a screen reader's press, check or follow link) clicks the control.
     bool Clickable = false;
+    // The group box whose caption names the group this control belongs to, where the control is not
+    // inside it but drawn over it (the Bell's time and beat choices): a member of that group, read with
+    // its name. Null where the control's parent says it all.
+    const TControl* Group = nullptr;
 };

@@ -7,6 +7,9 @@
 #include "tform.h"
 #include "unicode.h"
 
+#include <algorithm>
+#include <vector>
+
 TApplication* Application = nullptr;
 
 void Guarded(const std::function<void()>& body) noexcept
@@ -173,47 +176,96 @@ TimeSource& SystemClock()
     return Backend::SystemClock();
 }
 
-std::string FitErrorText(const std::string& message, int maxWidth, const std::function<int(const std::string&)>& width)
+namespace {
+
+// `word` in pieces each no wider than `maxWidth`, each as long as fits, at least one character.
+std::vector<std::string> breakWord(const std::string& word, int maxWidth,
+                                   const std::function<int(const std::string&)>& width)
 {
-    constexpr int MaxLines = 10;
-    const std::string ellipsis = "\u2026";
-    std::string shown;
-    int lines = 0;
+    std::vector<std::string> pieces;
+    std::u32string rest = Utf8ToU32(word);
+    while (!rest.empty()) {
+        // Every character takes a pixel at least, so no piece is longer than the width in pixels.
+        std::size_t low = 1;
+        std::size_t high = std::min(rest.size(), static_cast<std::size_t>(std::max(1, maxWidth)));
+        while (low < high) {
+            const std::size_t middle = (low + high + 1) / 2;
+            if (width(U32ToUtf8(rest.substr(0, middle))) <= maxWidth) {
+                low = middle;
+            } else {
+                high = middle - 1;
+            }
+        }
+        pieces.push_back(U32ToUtf8(rest.substr(0, low)));
+        rest.erase(0, low);
+    }
+    return pieces;
+}
+
+} // namespace
+
+std::string FitErrorText(const std::string& message, int maxWidth, const std::function<int(const std::string&)>& width,
+                         int maxLines)
+{
+    // The box wraps the text itself, at word boundaries; what is worked out here is where it will, to
+    // count its lines, and the breaks inside words it can't wrap.
+    std::string shown; // the message, with over-wide words broken
+    std::vector<std::string> lines; // as the box shows them
     std::size_t start = 0;
     while (start <= message.size()) {
         const std::size_t end = std::min(message.find('\n', start), message.size());
-        if (++lines > MaxLines) {
-            shown += "\n" + ellipsis;
-            break;
-        }
-        if (lines > 1) {
-            shown += '\n';
-        }
-        std::string line = message.substr(start, end - start);
-        if (width(line) > maxWidth) {
-            // Cut in the middle, so both the start and the end of a long name stay readable: the
-            // longest halves that fit, found by halving.
-            const std::u32string text = Utf8ToU32(line);
-            std::size_t low = 0;
-            std::size_t high = text.size() / 2;
-            const auto cut = [&](std::size_t keep) {
-                return U32ToUtf8(text.substr(0, keep)) + ellipsis + U32ToUtf8(text.substr(text.size() - keep));
-            };
-            while (low < high) {
-                const std::size_t middle = (low + high + 1) / 2;
-                if (width(cut(middle)) <= maxWidth) {
-                    low = middle;
-                } else {
-                    high = middle - 1;
-                }
+        const std::string paragraph = message.substr(start, end - start);
+        std::string line;
+        bool lineStarted = false;
+        std::size_t wordStart = 0;
+        while (wordStart <= paragraph.size()) {
+            const std::size_t wordEnd = std::min(paragraph.find(' ', wordStart), paragraph.size());
+            const std::string word = paragraph.substr(wordStart, wordEnd - wordStart);
+            const std::vector<std::string> pieces
+                = width(word) > maxWidth ? breakWord(word, maxWidth, width) : std::vector<std::string> { word };
+            if (wordStart > 0) {
+                shown += ' ';
             }
-            line = cut(low);
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                if (i > 0) {
+                    shown += '\n' + pieces[i];
+                    lines.push_back(line);
+                    line = pieces[i];
+                    continue;
+                }
+                shown += pieces[i];
+                const std::string longer = lineStarted ? line + ' ' + pieces[i] : pieces[i];
+                if (!lineStarted || width(longer) <= maxWidth) {
+                    line = longer;
+                } else {
+                    lines.push_back(line);
+                    line = pieces[i];
+                }
+                lineStarted = true;
+            }
+            wordStart = wordEnd + 1;
         }
-        shown += line;
+        lines.push_back(line);
         if (end == message.size()) {
             break;
         }
+        shown += '\n';
         start = end + 1;
     }
-    return shown;
+    if (static_cast<int>(lines.size()) <= std::max(1, maxLines)) {
+        return shown;
+    }
+    // Too tall for the screen: lines go from the middle, so both the start (what went wrong) and the end
+    // (the rest of a long name, the full stop) stay.
+    const std::size_t kept = static_cast<std::size_t>(std::max(2, maxLines) - 1);
+    const std::size_t head = (kept + 1) / 2;
+    std::string cut;
+    for (std::size_t i = 0; i < head; ++i) {
+        cut += lines[i] + '\n';
+    }
+    cut += "\u2026";
+    for (std::size_t i = lines.size() - (kept - head); i < lines.size(); ++i) {
+        cut += '\n' + lines[i];
+    }
+    return cut;
 }

@@ -19,6 +19,10 @@ void ControlPeer::SetName(const std::string& /*name*/)
 {
 }
 
+void ControlPeer::SetGroup(ControlPeer* /*group*/)
+{
+}
+
 TControl::TControl(TWinControl* parent, TComponent* owner) : TComponent(owner), m_parent(parent)
 {
     if (m_parent) {
@@ -172,6 +176,25 @@ bool TControl::Showing() const
     return true;
 }
 
+bool TControl::OutsideClientArea() const
+{
+    const TForm* form = ParentForm();
+    if (!form || form == this) {
+        return false;
+    }
+    TRect place = ScaledBounds();
+    for (const TControl* parent = m_parent; parent && parent != form; parent = parent->m_parent) {
+        const TRect origin = parent->ScaledBounds();
+        place = { place.Left + origin.Left, place.Top + origin.Top, place.Right + origin.Left,
+                  place.Bottom + origin.Top };
+    }
+    const TSize client = form->ClientSizePixels();
+    if (client.Width <= 0 || client.Height <= 0) {
+        return false; // no window on the platform yet to speak of
+    }
+    return place.Left >= client.Width || place.Top >= client.Height || place.Right <= 0 || place.Bottom <= 0;
+}
+
 bool TControl::Enabled() const
 {
     return m_enabled;
@@ -318,6 +341,19 @@ void TControl::SetAccessibleName(const std::string& name, const std::string& des
     }
 }
 
+void TControl::SetAccessibleGroup(TControl* group)
+{
+    m_accessibleGroup = group;
+    if (m_peer) {
+        m_peer->SetGroup(group ? group->Peer() : nullptr);
+    }
+}
+
+TControl* TControl::AccessibleGroup() const
+{
+    return m_accessibleGroup;
+}
+
 void TControl::SetLabelFor(TControl* target)
 {
     if (m_labelFor) {
@@ -345,12 +381,13 @@ TAccessibleInfo TControl::AccessibleInfo() const
         info.Name = m_caption;
     }
     info.Description = m_accessibleDescription;
-    info.Invisible = !Showing();
+    info.Invisible = !Showing() || OutsideClientArea();
     for (const TControl* control = this; control; control = control->m_parent) {
         info.Unavailable = info.Unavailable || !control->m_enabled;
     }
     info.Focusable = TabStop() && CanFocus();
     info.Focused = Focused();
+    info.Group = m_accessibleGroup;
     return info;
 }
 

@@ -72,6 +72,9 @@ public:
     void Hide();
     // Visible itself and on a visible parent, up to the window.
     bool Showing() const;
+    // Lies wholly beyond the edge of its window's client area, where no one sees it (the dial while the
+    // main window is in its small mode).
+    bool OutsideClientArea() const;
     bool Enabled() const;
     void SetEnabled(bool enabled);
 
@@ -97,6 +100,10 @@ public:
 
     // What assistive technology announces where the caption says nothing (a radio button without one).
     void SetAccessibleName(const std::string& name, const std::string& description = {});
+    // Makes the control a member of `group` (a group box it lies over without being inside it) for
+    // assistive technology, which reads the group's caption with it. Null ends it.
+    void SetAccessibleGroup(TControl* group);
+    TControl* AccessibleGroup() const;
     // What assistive technology is told of the control as it is now; each kind of control says what it is.
     virtual TAccessibleInfo AccessibleInfo() const;
     // Assistive technology asked for the control's default action: a click, for a control that has one
@@ -159,6 +166,7 @@ private:
     // the other's pointer.
     TControl* m_labelFor = nullptr;
     TControl* m_labelledBy = nullptr;
+    TControl* m_accessibleGroup = nullptr;
     TColor m_fontColor = clWindowText;
     TCursor m_cursor = TCursor::Default;
     int m_tabOrder = -1;

@@ -456,7 +456,13 @@ bool TForm::FormKeyDown(TControl* focused, const TKeyEvent& key)
     }
     if (key.Key == TKey::Tab && !key.Ctrl && !key.Alt) {
         if (TControl* next = FindNextControl(focused, !key.Shift)) {
-            next->SetFocus(key.Shift ? TFocusReason::Backtab : TFocusReason::Tab);
+            const TFocusReason reason = key.Shift ? TFocusReason::Backtab : TFocusReason::Tab;
+            // Asked before the focus moves: a field that refuses to be left keeps it, and no one (a screen
+            // reader least) hears of a focus the next control never really had.
+            if (focused && focused != next && !focused->DoExit(reason, next)) {
+                return true;
+            }
+            next->SetFocus(reason);
         }
         return true;
     }

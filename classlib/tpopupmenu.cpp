@@ -33,6 +33,16 @@ void TMenuItem::SetChecked(bool checked)
     m_checked = checked;
 }
 
+bool TMenuItem::CheckItem() const
+{
+    return m_checkItem;
+}
+
+void TMenuItem::SetCheckItem(bool checkItem)
+{
+    m_checkItem = checkItem;
+}
+
 bool TMenuItem::Break() const
 {
     return m_break;

@@ -22,6 +22,10 @@ public:
     void SetCaption(const std::string& caption);
     bool Checked() const;
     void SetChecked(bool checked);
+    // A check item, whose state is read out checked or not; other items are commands, and a check mark
+    // shows only on an item that is checked.
+    bool CheckItem() const;
+    void SetCheckItem(bool checkItem);
     bool Break() const;
     void SetBreak(bool columnBreak);
     bool Enabled() const;
@@ -34,6 +38,7 @@ public:
 private:
     std::string m_caption;
     bool m_checked = false;
+    bool m_checkItem = false;
     bool m_break = false;
     bool m_enabled = true;
 };

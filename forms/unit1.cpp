@@ -86,6 +86,9 @@ TForm1::TForm1(TimeSource& clock, ExecPlatform& launcher) : m_clock(clock), m_la
     Mode11 = makeItem(this, "Mode11", "Digital");
     Mode11->SetChecked(true);
     Mode21 = makeItem(this, "Mode21", "Digital && Analog");
+    // The two modes are read out with their check; the other items are commands.
+    Mode11->SetCheckItem(true);
+    Mode21->SetCheckItem(true);
     About1 = makeItem(this, "About1", "About");
     EinstellungBMT1 = makeItem(this, "EinstellungBMT1", "Time Option BMT");
     Wecken1 = makeItem(this, "Wecken1", "Bell");

@@ -13,6 +13,8 @@
 #include "tradiobutton.h"
 #include "unicode.h"
 
+#include <initializer_list>
+
 TForm4* Form4 = nullptr;
 
 namespace {
@@ -65,6 +67,10 @@ TForm4::TForm4()
     RadioButton2->SetAccessibleName("Ring at an Internet Time beat");
     MaskEdit1->SetAccessibleName("Clock time");
     MaskEdit2->SetAccessibleName("Beat");
+    // Drawn over "Ring the Bell" without being inside it: assistive technology reads them as its members.
+    for (TControl* member : std::initializer_list<TControl*> { RadioButton1, MaskEdit1, RadioButton2, MaskEdit2 }) {
+        member->SetAccessibleGroup(GroupBox1);
+    }
     GroupBox2 = Designed(new TGroupBox(this, "Bell"), "GroupBox2", 140, 12, 121, 105);
     RadioButton3 = Designed(new TRadioButton(GroupBox2, "on"), "RadioButton3", 12, 26, 113, 17);
     RadioButton4 = Designed(new TRadioButton(GroupBox2, "off"), "RadioButton4", 12, 64, 113, 17);

@@ -14,6 +14,8 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace {
 
@@ -88,10 +90,36 @@ public:
     }
 };
 
+// The OK button. Styles mark the window's default button with the same outline they give the focused
+// one, so focus on it would not show: a focus frame is drawn inside whenever it has the focus.
+class QtBitBtn : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        if (!hasFocus()) {
+            return;
+        }
+        QStyleOptionButton button;
+        initStyleOption(&button);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.state |= QStyle::State_KeyboardFocusChange;
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this);
+        focus.backgroundColor = palette().color(QPalette::Button);
+        QStylePainter painter(this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+};
+
 class QtBitBtnPeer final : public QtPeer<ButtonPeer>
 {
 public:
-    explicit QtBitBtnPeer(TBitBtn& button) : QtPeer(button, new QPushButton(parentWidget(button)))
+    explicit QtBitBtnPeer(TBitBtn& button) : QtPeer(button, new QtBitBtn(parentWidget(button)))
     {
         auto* push = this->button();
         push->setIcon(CheckMarkGlyph());

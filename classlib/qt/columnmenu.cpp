@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "columnmenu.h"
 
+#include <QAccessible>
 #include <QActionEvent>
 #include <QApplication>
 #include <QKeyEvent>
@@ -106,6 +107,39 @@ void QtColumnMenu::popup(const QPoint& globalPos)
                          placeOnAxis(globalPos.y(), m_size.height(), area.top(), area.bottom() + 1));
     setGeometry(QRect(topLeft, m_size));
     show();
+    // Nothing is highlighted yet: a screen reader hears that a menu opened, then each item the keys or
+    // the pointer move to.
+    announceFocus(nullptr);
+}
+
+QList<QAction*> QtColumnMenu::itemActions() const
+{
+    QList<QAction*> items;
+    for (const Item& item : m_items) {
+        if (!item.action->isSeparator()) {
+            items.append(item.action);
+        }
+    }
+    return items;
+}
+
+void QtColumnMenu::trigger(QAction* action)
+{
+    triggerItem(indexOf(action));
+}
+
+void QtColumnMenu::announceFocus(QAction* action)
+{
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    QObject* focused = action ? static_cast<QObject*>(action) : this;
+    QAccessibleEvent focus(focused, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+    if (action) {
+        QAccessibleEvent selected(action, QAccessible::Selection);
+        QAccessible::updateAccessibility(&selected);
+    }
 }
 
 QAction* QtColumnMenu::activeAction() const
@@ -304,12 +338,23 @@ void QtColumnMenu::setActiveIndex(int index)
     if (index == m_active) {
         return;
     }
+    QAction* left = nullptr;
     if (m_active >= 0) {
         update(m_items[size_t(m_active)].rect);
+        left = m_items[size_t(m_active)].action;
     }
     m_active = index;
     if (m_active >= 0) {
         update(m_items[size_t(m_active)].rect);
+    }
+    if (QAccessible::isActive() && isVisible()) {
+        if (left) {
+            QAccessibleEvent unselected(left, QAccessible::SelectionRemove);
+            QAccessible::updateAccessibility(&unselected);
+        }
+        if (m_active >= 0) {
+            announceFocus(m_items[size_t(m_active)].action);
+        }
     }
 }
 
@@ -450,6 +495,18 @@ void QtColumnMenu::hideEvent(QHideEvent* event)
     emit aboutToHide();
     setActiveIndex(-1);
     m_mouseArmed = false;
+    // The keyboard goes back where it was before the menu opened, without a focus change of Qt's own
+    // that a screen reader would hear: it is told here.
+    if (QAccessible::isActive()) {
+        QWidget* back = QApplication::focusWidget();
+        if (!back && parentWidget()) {
+            back = parentWidget()->window();
+        }
+        if (back && back != this) {
+            QAccessibleEvent focus(back, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
 }
 
 void QtColumnMenu::keyPressEvent(QKeyEvent* event)

@@ -42,6 +42,12 @@ public:
     QAction* activeAction() const;
     void setActiveAction(QAction* action);
 
+    // The items as shown, column by column, separators and the breaks between columns left out: what
+    // assistive technology lists.
+    QList<QAction*> itemActions() const;
+    // Chooses an item as a click on it would: the menu closes, then the action triggers.
+    void trigger(QAction* action);
+
     // Where an item is drawn, in menu coordinates; empty for actions not shown.
     QRect actionGeometry(const QAction* action) const;
     QAction* actionAt(const QPoint& pos) const;
@@ -94,6 +100,8 @@ private:
     void moveHorizontally(int step);
     bool activateMnemonic(const QString& typed);
     void triggerItem(int index);
+    // Tells assistive technology that `action` (or the menu itself, for null) has the focus now.
+    void announceFocus(QAction* action);
 
     QSet<const QAction*> m_breaks;
     std::vector<Item> m_items; // visible actions in display order

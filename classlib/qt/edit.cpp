@@ -240,7 +240,8 @@ private:
 class QtEditPeer final : public QtPeer<EditPeer>
 {
 public:
-    QtEditPeer(TEdit& edit, bool masked) : QtPeer(edit, new QtLineEdit(edit, masked, parentWidget(edit)))
+    QtEditPeer(TEdit& edit, bool masked)
+        : QtPeer(edit, new QtLineEdit(edit, masked, parentWidget(edit))), m_masked(masked)
     {
     }
 
@@ -252,7 +253,13 @@ public:
     void SetText(const std::string& text) override
     {
         const QScopedValueRollback<bool> rendering(edit()->rendering, true);
-        edit()->setText(QString::fromStdString(text));
+        const QString next = QString::fromStdString(text);
+        if (m_masked && edit()->text() != next) {
+            replaceChangedPart(next);
+        }
+        if (edit()->text() != next) {
+            edit()->setText(next);
+        }
     }
 
     std::string Text() const override
@@ -308,6 +315,46 @@ public:
                                   metrics.horizontalAdvance(QString::fromStdString(masked->WidestText())));
         return { text + chrome, 0 };
     }
+
+private:
+    // A masked field is rendered whole after every key; put in whole, its text would reach assistive
+    // technology as the field replaced on every key. Only the run that changed is deleted and inserted,
+    // at the cursor, so a screen reader hears the typed digit (and the caret where it stands).
+    void replaceChangedPart(const QString& next)
+    {
+        QLineEdit* line = edit();
+        const QString current = line->text();
+        qsizetype prefix = 0;
+        while (prefix < current.size() && prefix < next.size() && current[prefix] == next[prefix]) {
+            ++prefix;
+        }
+        qsizetype suffix = 0;
+        while (suffix < current.size() - prefix && suffix < next.size() - prefix
+               && current[current.size() - 1 - suffix] == next[next.size() - 1 - suffix]) {
+            ++suffix;
+        }
+        // Never inside a surrogate pair.
+        while (prefix > 0 && prefix < current.size() && QChar::isLowSurrogate(current[prefix].unicode())) {
+            --prefix;
+        }
+        while (suffix > 0 && QChar::isHighSurrogate(current[current.size() - suffix - 1].unicode())) {
+            --suffix;
+        }
+        line->deselect();
+        line->setCursorPosition(int(prefix));
+        for (qsizetype left = current.size() - prefix - suffix; left > 0;) {
+            const qsizetype before = line->text().size();
+            line->del();
+            const qsizetype removed = before - line->text().size();
+            if (removed <= 0) {
+                break; // the caller puts the text in whole
+            }
+            left -= removed;
+        }
+        line->insert(next.mid(prefix, next.size() - prefix - suffix));
+    }
+
+    bool m_masked;
 };
 
 } // namespace

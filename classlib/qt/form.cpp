@@ -27,6 +27,9 @@ public:
         InstallQtEventHook();
         setFont(QtFormFont());
         setAttribute(Qt::WA_DeleteOnClose, false);
+        // Styles draw the focus of buttons and radio buttons only once the keyboard has moved it, which
+        // Qt notes only for its own Tab handling; Tab here is the class library's. The focus shows always.
+        setAttribute(Qt::WA_KeyboardFocusChange);
         // A screen that goes takes its windows' places with it; Qt hands them to another screen, where the
         // place may lie outside. A panel that grows shrinks the work area alike.
         connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) { watchScreen(screen); });
@@ -57,6 +60,17 @@ protected:
     {
         QWidget::moveEvent(event);
         m_form.FrameChanged();
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        for (QObject* child : children()) {
+            const TControl* control = child->isWidgetType() ? ControlOf(child) : nullptr;
+            if (auto* holder = control ? dynamic_cast<QtWidgetHolder*>(control->Peer()) : nullptr) {
+                holder->WindowResized();
+            }
+        }
     }
 
     void changeEvent(QEvent* event) override
@@ -118,16 +132,17 @@ public:
 
     TRect FrameMargins() const override
     {
-        const QRect outer = widget()->frameGeometry();
-        const QRect inner = widget()->geometry();
-        return { inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                 outer.bottom() - inner.bottom() };
+        const QMargins frame = frameMargins();
+        return { frame.left(), frame.top(), frame.right(), frame.bottom() };
     }
 
     TRect OuterRect() const override
     {
-        const QRect outer = widget()->frameGeometry();
-        return TRect::FromBounds(outer.x(), outer.y(), outer.width(), outer.height());
+        const QRect inner = widget()->geometry();
+        const QMargins frame = frameMargins();
+        return TRect::FromBounds(inner.x() - frame.left(), inner.y() - frame.top(),
+                                 inner.width() + frame.left() + frame.right(),
+                                 inner.height() + frame.top() + frame.bottom());
     }
 
     void MoveTo(TPoint outerTopLeft) override
@@ -151,7 +166,15 @@ public:
         if (visible) {
             setWindowType();
         }
+        const bool wasActive = widget()->isActiveWindow();
         widget()->setVisible(visible);
+        // A dialog that closes hands the keyboard to the clock, as the system does on Windows: without a
+        // window manager it would go to no one, and with one maybe to another program.
+        TForm* main = Application ? Application->MainForm() : nullptr;
+        QWidget* mainWindow = main ? QtWidget(main) : nullptr;
+        if (!visible && wasActive && mainWindow && mainWindow != widget() && mainWindow->isVisible()) {
+            mainWindow->activateWindow();
+        }
     }
 
     void ShowActivate() override
@@ -168,6 +191,20 @@ public:
     }
 
 private:
+    // The frame as the platform knows it now. The widget's own frame geometry keeps what it was told at
+    // the last move or resize; a window manager that came later is missing from it until the next.
+    QMargins frameMargins() const
+    {
+        const QWindow* window = widget()->windowHandle();
+        if (!window || !widget()->isVisible()) {
+            const QRect outer = widget()->frameGeometry();
+            const QRect inner = widget()->geometry();
+            return { inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom() };
+        }
+        return window->frameMargins();
+    }
+
     void setWindowType()
     {
         if (m_typed) {

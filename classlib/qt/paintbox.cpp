@@ -4,7 +4,6 @@
 #include "canvas.h"
 #include "qtpeer.h"
 
-#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -30,6 +29,9 @@ private:
     TGraphicControl& m_control;
 };
 
+// A drawn range (the dial) tells no one of its moves (ValueChanged stays the base's no-op): a screen
+// reader would announce the dial at every beat, over whatever the user is reading. It reads the dial's
+// name, the beat, when asked.
 class QtGraphicPeer final : public QtPeer<ControlPeer>
 {
 public:
@@ -44,15 +46,6 @@ public:
 
     void SetTabStop(bool /*tabStop*/) override
     {
-    }
-
-    void ValueChanged(int value) override
-    {
-        // Screen readers follow the value itself, not just the painted percent.
-        if (QAccessible::isActive()) {
-            QAccessibleValueChangeEvent event(widget(), value);
-            QAccessible::updateAccessibility(&event);
-        }
     }
 };
 

@@ -39,7 +39,7 @@ public:
         for (TMenuItem* item : m_menu.Items()) {
             auto* action = new QAction(QString::fromStdString(item->Caption()), menu);
             action->setObjectName(QString::fromStdString(item->Name()));
-            action->setCheckable(true);
+            action->setCheckable(item->CheckItem() || item->Checked());
             action->setChecked(item->Checked());
             action->setEnabled(item->Enabled());
             // The item's handler runs once the menu has closed, and may change the items.

@@ -75,6 +75,10 @@ class QtWidgetHolder
 public:
     virtual ~QtWidgetHolder();
     virtual QWidget* widget() const = 0;
+    // The window the widget sits on changed its size.
+    virtual void WindowResized()
+    {
+    }
 };
 
 // What every widget-backed peer does the same way. The widget is deleted with the peer unless Qt has
@@ -108,11 +112,29 @@ public:
     }
     void SetBounds(const TRect& bounds) override
     {
-        m_widget->setGeometry(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+        m_bounds = bounds;
+        // Inside a group box it is a member of, the place is the group's: the bounds are the window's.
+        const QPoint origin = m_group ? m_group->pos() : QPoint();
+        m_widget->setGeometry(bounds.Left - origin.x(), bounds.Top - origin.y(), bounds.Width(), bounds.Height());
+        applyShown();
+    }
+    void SetGroup(ControlPeer* group) override
+    {
+        // Made a child of the group box: Qt's own accessibility then relates it to the group (labelled by
+        // its caption) and screen readers read it inside the group, as for the group's own children.
+        const auto* holder = dynamic_cast<QtWidgetHolder*>(group);
+        m_group = holder ? holder->widget() : nullptr;
+        m_widget->setParent(m_group ? m_group.data() : parentWidget(m_control));
+        SetBounds(m_bounds);
     }
     void SetVisible(bool visible) override
     {
-        m_widget->setVisible(visible);
+        m_shown = visible;
+        applyShown();
+    }
+    void WindowResized() override
+    {
+        applyShown();
     }
     void SetEnabled(bool enabled) override
     {
@@ -172,6 +194,19 @@ protected:
     }
 
 private:
+    // A control that lies wholly beyond its window's edge (the dial and its marks in the small mode) is
+    // hidden, not only cut off: Qt's accessibility reads a widget's state from its visibility, and a
+    // screen reader would otherwise read what no one can see.
+    void applyShown()
+    {
+        const QWidget* window = m_widget->parentWidget();
+        const bool cutOff = window && window->isWindow() && !window->rect().intersects(m_widget->geometry());
+        m_widget->setVisible(m_shown && !cutOff);
+    }
+
     TControl& m_control;
     QPointer<QWidget> m_widget;
+    QPointer<QWidget> m_group;
+    TRect m_bounds;
+    bool m_shown = true;
 };

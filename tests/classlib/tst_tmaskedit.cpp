@@ -538,11 +538,24 @@ void TestTMaskEdit::modalErrorBoxGivesTheFocusBack()
     QTRY_VERIFY(form.field->hasFocus());
     QTest::keyClicks(form.field, QStringLiteral("7"));
 
+    // The field is asked before the focus moves: the next one never has it, not even for a moment a screen
+    // reader would announce.
+    struct FocusCounter : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            count += event->type() == QEvent::FocusIn ? 1 : 0;
+            return QObject::eventFilter(watched, event);
+        }
+    } nextFocused;
+    form.otherField->installEventFilter(&nextFocused);
     QTest::keyClick(form.field, Qt::Key_Tab);
     QCOMPARE(closed, 1); // the exit waited for the box
     QTRY_VERIFY(form.field->hasFocus());
     QCOMPARE(form.field->cursorPosition(), 1);
     QVERIFY(!form.otherField->hasFocus());
+    QCOMPARE(nextFocused.count, 0);
 
     QTest::keyClick(form.field, Qt::Key_Tab);
     QCOMPARE(closed, 2);

@@ -6,19 +6,30 @@
 #include "unit4.h"
 
 #include "accessibletree.h"
+#include "columnmenu.h"
 #include "fakeexecplatform.h"
 #include "faketimesource.h"
 #include "qthelpers.h"
 #include "settings.h"
 #include "tapplication.h"
 #include "tbitbtn.h"
+#include "tedit.h"
 #include "tgauge.h"
+#include "tgroupbox.h"
 #include "tlabel.h"
+#include "tmaskedit.h"
+#include "tpopupmenu.h"
+#include "tradiobutton.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -36,7 +47,11 @@ private slots:
     void names();
     void treeHoldsTheRowsAndNothingElse_data();
     void treeHoldsTheRowsAndNothingElse();
-    void dialIsReadOnlyRangeNamedByBeat();
+    void dialIsNamedByBeatAndShownOnlyInTheLargeMode();
+    void menuItemsAreHeardAsTheKeysReachThem();
+    void bellChoicesAreMembersOfTheirGroup();
+    void errorBoxBlocksEveryRoadAndGivesTheFocusBack();
+    void okButtonShowsItsFocus();
     void tabReachesLinksAfterOk();
     void linkOpensByKeyAndAction_data();
     void linkOpensByKeyAndAction();
@@ -268,7 +283,8 @@ void TestAccessibility::treeHoldsTheRowsAndNothingElse()
         const TControl* control = ControlOf(iface->object());
         QVERIFY2(control, qPrintable(iface->object()->objectName()));
         const bool isWindow = control == ControlOf(window);
-        QCOMPARE(parent, isWindow ? nullptr : static_cast<const TControl*>(control->Parent()));
+        const TControl* expectedParent = control->AccessibleGroup() ? control->AccessibleGroup() : control->Parent();
+        QCOMPARE(parent, isWindow ? nullptr : expectedParent);
         const QString name = isWindow ? QString() : QString::fromStdString(control->Name());
         QVERIFY2(!found.contains(name), qPrintable(name));
         found.insert(name);
@@ -285,26 +301,156 @@ void TestAccessibility::treeHoldsTheRowsAndNothingElse()
     QCOMPARE(found, expected);
 }
 
-void TestAccessibility::dialIsReadOnlyRangeNamedByBeat()
+void TestAccessibility::dialIsNamedByBeatAndShownOnlyInTheLargeMode()
 {
+    m_form1->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtWidget(m_form1.get())));
     QAccessibleInterface* dial = accessible(QtWidget(m_form1->Gauge1));
     QCOMPARE(dial->role(), QAccessible::ProgressBar);
     QVERIFY(dial->state().readOnly);
-    QAccessibleValueInterface* value = dial->valueInterface();
-    QVERIFY(value);
-    QCOMPARE(value->minimumValue().toInt(), 0);
-    QCOMPARE(value->maximumValue().toInt(), 1000);
-    QCOMPARE(value->currentValue().toInt(), 500);
+    // No value to read as a share of the range, no Increase or Decrease the bridge would add for one.
+    QVERIFY(!dial->valueInterface());
+    QVERIFY(!dial->actionInterface() || dial->actionInterface()->actionNames().isEmpty());
     QCOMPARE(dial->text(QAccessible::Name), QStringLiteral("Internet Time @ 500"));
+    // Below the small mode's edge the dial and its marks are not there to a reader.
+    QVERIFY(dial->state().invisible);
+    QVERIFY(accessible(QtWidget(m_form1->Label5))->state().invisible);
 
-    // One beat is 86.4 seconds; value and name move together with the next tick.
+    // One beat is 86.4 seconds; the name moves with the next tick (that no one is told of it at every beat
+    // is for the screen reader's client to hear: offscreen, Qt tells no one anything).
     m_clock.advanceSeconds(87);
     m_form1->Timer1Timer();
-    QCOMPARE(value->currentValue().toInt(), 501);
     QCOMPARE(dial->text(QAccessible::Name), QStringLiteral("Internet Time @ 501"));
 
-    value->setCurrentValue(7);
-    QCOMPARE(m_form1->Gauge1->Progress(), 501);
+    m_form1->Mode21Click();
+    QTRY_VERIFY(!dial->state().invisible);
+    QVERIFY(!accessible(QtWidget(m_form1->Label5))->state().invisible);
+    m_form1->Mode11Click();
+    QTRY_VERIFY(dial->state().invisible);
+}
+
+void TestAccessibility::menuItemsAreHeardAsTheKeysReachThem()
+{
+    m_form1->Show();
+    QWidget* window = QtWidget(m_form1.get());
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+    QtColumnMenu* menu = QtMenuWidget(m_form1->PopupMenu1);
+    QTRY_VERIFY(menu->isVisible());
+    QAccessibleInterface* popup = accessible(menu);
+    QCOMPARE(popup->role(), QAccessible::PopupMenu);
+    QVERIFY(!popup->focusChild());
+
+    // Six items, the column break none of them; the two modes check items with their state.
+    QStringList items;
+    for (int i = 0; i < popup->childCount(); ++i) {
+        QAccessibleInterface* item = popup->child(i);
+        QCOMPARE(item->parent(), popup);
+        const bool check = item->role() == QAccessible::CheckBox;
+        QCOMPARE(item->state().checkable, check);
+        QVERIFY(check || item->role() == QAccessible::MenuItem);
+        items << QStringLiteral("%1%2").arg(item->text(QAccessible::Name),
+                                            check ? (item->state().checked ? "[x]" : "[ ]") : "");
+    }
+    QCOMPARE(items, QStringList({ "Digital[x]", "Digital & Analog[ ]", "About", "Time Option BMT", "Bell", "Quit" }));
+
+    // The item the keys reach is the menu's focus (the events that tell a screen reader so are for its
+    // client to hear: offscreen, Qt tells no one anything).
+    for (const char* expected : { "Digital", "Digital & Analog", "About" }) {
+        QTest::keyClick(menu, Qt::Key_Down);
+        QAccessibleInterface* focus = popup->focusChild();
+        QVERIFY(focus);
+        QCOMPARE(focus->text(QAccessible::Name), expected);
+        QVERIFY(focus->state().focused && focus->state().selected);
+        QCOMPARE(popup->child(popup->indexOfChild(focus)), focus);
+    }
+
+    // A screen reader's press chooses the item as a click does.
+    QAccessibleActionInterface* choose = popup->child(1)->actionInterface();
+    QVERIFY(choose);
+    choose->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(m_form1->Mode21->Checked());
+    QVERIFY(!menu->isVisible());
+}
+
+void TestAccessibility::bellChoicesAreMembersOfTheirGroup()
+{
+    m_form4->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtWidget(m_form4.get())));
+    // Drawn over "Ring the Bell" as the window's own controls, they are read as its members: inside it, and
+    // labelled by its caption, as Qt relates the children of a group box.
+    for (const TControl* member :
+         std::initializer_list<const TControl*> { m_form4->RadioButton1, m_form4->MaskEdit1, m_form4->RadioButton2,
+                                                  m_form4->MaskEdit2, m_form4->RadioButton3 }) {
+        QAccessibleInterface* iface = accessible(QtWidget(member));
+        const QString group
+            = member == m_form4->RadioButton3 ? QStringLiteral("Bell") : QStringLiteral("Ring the Bell");
+        QCOMPARE(iface->parent()->text(QAccessible::Name), group);
+        QStringList labels;
+        for (const auto& [other, relation] : iface->relations(QAccessible::Label)) {
+            labels << other->text(QAccessible::Name);
+        }
+        QVERIFY2(labels.contains(group), qPrintable(QString::fromStdString(member->Name()) + ": " + labels.join(u',')));
+    }
+    // Where they are drawn does not move: the design's places in the window.
+    const QWidget* window = QtWidget(m_form4.get());
+    QCOMPARE(QtWidget(m_form4->MaskEdit1)->mapTo(window, QPoint()),
+             QPoint(m_form4->MaskEdit1->ScaledBounds().Left, m_form4->MaskEdit1->ScaledBounds().Top));
+}
+
+void TestAccessibility::errorBoxBlocksEveryRoadAndGivesTheFocusBack()
+{
+    // The application's real box.
+    TApplication::ResetErrorBoxFunction();
+    const auto recordAgain = qScopeGuard([this] { initTestCase(); });
+    m_form1->Show();
+    m_form2->Show();
+    QWidget* dialog = QtWidget(m_form2.get());
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTRY_COMPARE(QApplication::focusWidget(), QtWidget(m_form2->Edit1));
+    m_form2->Edit1->SetText("x");
+
+    QWidget* owner = nullptr;
+    QStringList enabledBehind;
+    int boxes = 0;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        owner = box->parentWidget();
+        QVERIFY(box->isEnabled());
+        for (QWidget* window : { QtWidget(m_form1.get()), dialog, QtWidget(m_form2->BitBtn1) }) {
+            if (!accessible(window)->state().disabled) {
+                enabledBehind << window->objectName();
+            }
+        }
+        // A screen reader's press on the dialog's OK behind the box: no second box.
+        accessible(QtWidget(m_form2->BitBtn1))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::processEvents();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            boxes += qobject_cast<QMessageBox*>(top) && top->isVisible() ? 1 : 0;
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    click(m_form2->BitBtn1);
+    QCOMPARE(owner, dialog);
+    QCOMPARE(enabledBehind, QStringList());
+    QCOMPARE(boxes, 1);
+    QVERIFY(dialog->isEnabled() && QtWidget(m_form1.get())->isEnabled());
+    QTRY_VERIFY(dialog->isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), QtWidget(m_form2->Edit1));
+}
+
+void TestAccessibility::okButtonShowsItsFocus()
+{
+    // Given by the window (its first control), not by a Tab: still it shows.
+    m_form3->Show();
+    QWidget* ok = QtWidget(m_form3->BitBtn1);
+    QVERIFY(QTest::qWaitForWindowActive(QtWidget(m_form3.get())));
+    QTRY_VERIFY(ok->hasFocus());
+    const QImage focused = ok->grab().toImage();
+    QtWidget(m_form3->Label8)->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!ok->hasFocus());
+    QVERIFY(focused != ok->grab().toImage());
 }
 
 void TestAccessibility::tabReachesLinksAfterOk()

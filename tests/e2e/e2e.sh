@@ -5,7 +5,8 @@
 # program stopped across the alarm rings when it goes on), bell-fails (a bell that can't open its file says
 # so in one error box, with the real xdg-open or none), about (home page link), frames (under a window
 # manager: captions, tool-window frames, the mode heights, the title bar's close), hidpi (at 200 % on a
-# 1280 x 800 screen under a window manager: the modes' sizes and the window kept on the screen).
+# 1280 x 800 screen under a window manager: the modes' sizes, every window whole on the screen once settled),
+# late-wm (a window manager that starts, and starts again, after the clock: the mode heights).
 set -euo pipefail
 
 tavrin=$1
@@ -145,6 +146,45 @@ key_menu() { # key_menu ID KEY KEYS...: KEY opens the main window's menu, then k
     xdotool key "$key"
     sleep 0.5
     xdotool key "$@"
+}
+
+wait_outer() { # wait_outer ID HEIGHT WHAT: the outer height, frame included, comes to HEIGHT
+    local h
+    for _ in $(seq 50); do
+        read -r _ h < <(outer_size "$1")
+        [ "$h" = "$2" ] && return 0
+        sleep 0.1
+    done
+    fail "$3: outer height $h, not $2"
+}
+
+geometry_of() { # geometry_of ID -> "X Y W H LEFT RIGHT TOP BOTTOM": the client area and the frame around it
+    local x y
+    read -r x y < <(origin_of "$1")
+    echo "$x $y $(size_of "$1" | tr x ' ') $(frame_extents "$1")"
+}
+
+# The window has settled once nothing of its place, size or frame changed for half a second; then it must
+# lie whole on the screen, frame included.
+wait_whole() { # wait_whole ID WHAT
+    local now last="" same=0 x y w h l r t b screen_w screen_h
+    for _ in $(seq 100); do
+        now=$(geometry_of "$1")
+        if [ "$now" = "$last" ]; then
+            same=$((same + 1))
+            [ $same -ge 5 ] && break
+        else
+            same=0
+            last=$now
+        fi
+        sleep 0.1
+    done
+    [ $same -ge 5 ] || fail "$2 did not settle: $now"
+    read -r x y w h l r t b <<<"$now"
+    read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    [ $((x - l)) -ge 0 ] && [ $((y - t)) -ge 0 ] && [ $((x + w + r)) -le "$screen_w" ] &&
+        [ $((y + h + b)) -le "$screen_h" ] ||
+        fail "$2 runs off the ${screen_w}x${screen_h} screen: ${w}x${h} at $x,$y inside a frame of $l $r $t $b"
 }
 
 close_window() { # close_window ID TITLE: by its title bar, until it is gone
@@ -301,28 +341,59 @@ hidpi)
     # 640 x 400 logical pixels: below the designed place 366, 261 there is room for "Digital" but not for
     # "Digital & Analog", which moves up to stay on the screen. Openbox's frame does not grow with the
     # scale: "Digital" still shows the designed client area (154 device pixels), not the dial's top.
+    # Every window is measured once it has settled (the window manager may still move or frame it after it
+    # first shows), and must lie whole on the screen: frame, title bar and bottom edge.
     require_tools openbox xprop
     start_openbox
     export QT_SCALE_FACTOR=2
     start_clock "2026-12-15 12:00:00"
     id=$(wait_window "Tavrin 1.0")
     wait_size "$id" 244x154
-    read -r _ _ top bottom < <(frame_extents "$id")
-    on_screen() { # on_screen ID: the window, frame included, inside the screen
-        local x y w h
-        read -r x y < <(origin_of "$1")
-        read -r w h < <(size_of "$1" | tr x ' ')
-        [ $((y - top)) -ge 0 ] && [ $((y + h + bottom)) -le 800 ] && [ $((x + w)) -le 1280 ]
-    }
     menu "$id" Down Down Return
     for _ in $(seq 50); do
-        [ "$(size_of "$id")" != 244x154 ] && on_screen "$id" && break
+        [ "$(size_of "$id")" != 244x154 ] && break
         sleep 0.1
     done
-    on_screen "$id" || fail "Digital && Analog runs off the screen: $(size_of "$id") at $(origin_of "$id")"
+    wait_whole "$id" "Digital && Analog"
     menu "$id" Down Return
     wait_size "$id" 244x154
-    on_screen "$id" || fail "Digital runs off the screen: at $(origin_of "$id")"
+    wait_whole "$id" "Digital"
+    for dialog in "BMT:Down Down Down Down Return" "Bell:Down Down Down Down Down Return" \
+                  "About Tavrin 1.0:Down Down Down Return"; do
+        title=${dialog%%:*}
+        # shellcheck disable=SC2086 # the keys are meant to split
+        menu "$id" ${dialog#*:}
+        window=$(wait_window "$title")
+        wait_whole "$window" "$title"
+        close_window "$window" "$title"
+    done
+    stop_openbox
+    ;;
+late-wm)
+    # The window manager comes after the clock, and starts again while it runs: the mode heights are the
+    # outer ones with the frame it draws, from the first choice on.
+    require_tools openbox xprop
+    start_clock "2026-12-15 12:00:00"
+    id=$(wait_window "Tavrin 1.0")
+    wait_size "$id" 122x77
+    for round in arrives restarts; do
+        if [ $round = arrives ]; then
+            start_openbox
+        else
+            stop_openbox
+            wait "$openbox_pid" 2>/dev/null || true
+            start_openbox
+        fi
+        for _ in $(seq 50); do
+            xprop -id "$id" _NET_FRAME_EXTENTS | grep -qE '= [0-9]+, [0-9]+, [1-9]' && break
+            sleep 0.1
+        done
+        menu "$id" Down Down Return
+        wait_outer "$id" 208 "Digital && Analog when the window manager $round"
+        menu "$id" Down Return
+        read -r _ _ top bottom < <(frame_extents "$id")
+        [ $((104 - top - bottom)) -lt 77 ] && wait_outer "$id" 104 "Digital when the window manager $round"
+    done
     stop_openbox
     ;;
 *)

@@ -131,6 +131,20 @@ native)
         sleep 0.1
     done
     cmp -s "$work/now.ppm" "$work/541.ppm" || fail "BMT +1 did not turn 500 into 541"
+    # A refused offset: the error box takes the keyboard and, closed, gives it back to the dialog, whose
+    # field the next keys edit ("1x" back to "1", which closes the dialog).
+    menu Down Down Down Down Return
+    wait_node "BMT" '.focused'
+    keys End x Return
+    wait_node "Tavrin" '.focused'
+    keys Return
+    wait_node "BMT" '.focused'
+    keys End BackSpace Return
+    for _ in $(seq 50); do
+        [ -z "$(node "BMT")" ] && break
+        sleep 0.1
+    done
+    [ -z "$(node "BMT")" ] || fail "the keys after the error box did not reach the BMT dialog's field"
 
     # About, the one window that can be resized, floats as well.
     menu Down Down Down Return

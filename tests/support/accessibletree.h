@@ -2,7 +2,9 @@
 // What a screen reader finds in the four windows, one row per window and control: the tests of every
 // backend walk their platform's accessible tree with the windows shown and check it against these rows,
 // each translating the role and the state into its platform's terms. A control's place in the tree is
-// its place among the program's controls (the radio buttons of a group box are its children).
+// its place among the program's controls (the radio buttons of a group box are its children), or the
+// group it is made a member of. The main window is in its small mode, "Digital": the dial and its marks
+// lie below its edge.
 #pragma once
 
 #include "clock.h"
@@ -42,11 +44,11 @@ inline constexpr AccessibleRow AccessibleTree[] = {
     { "Form1", "Label2",  TAccessibleRole::StaticText,   "Internet Time @ 500", ReadOnly,  nullptr },
     { "Form1", "Label3",  TAccessibleRole::StaticText,   nullptr,               ReadOnly,  nullptr },
     // Named by the Internet Time line; its value is the beat, not the drawn percent.
-    { "Form1", "Gauge1",  TAccessibleRole::ProgressBar,  "Internet Time @ 500", ReadOnly,  "500" },
-    { "Form1", "Label4",  TAccessibleRole::StaticText,   "0",                   ReadOnly,  nullptr },
-    { "Form1", "Label5",  TAccessibleRole::StaticText,   "500",                 ReadOnly,  nullptr },
-    { "Form1", "Label6",  TAccessibleRole::StaticText,   "250",                 ReadOnly,  nullptr },
-    { "Form1", "Label7",  TAccessibleRole::StaticText,   "750",                 ReadOnly,  nullptr },
+    { "Form1", "Gauge1",  TAccessibleRole::ProgressBar,  "Internet Time @ 500", ReadOnly | Invisible, "500" },
+    { "Form1", "Label4",  TAccessibleRole::StaticText,   "0",                   ReadOnly | Invisible, nullptr },
+    { "Form1", "Label5",  TAccessibleRole::StaticText,   "500",                 ReadOnly | Invisible, nullptr },
+    { "Form1", "Label6",  TAccessibleRole::StaticText,   "250",                 ReadOnly | Invisible, nullptr },
+    { "Form1", "Label7",  TAccessibleRole::StaticText,   "750",                 ReadOnly | Invisible, nullptr },
     // Shown only while the bell is armed.
     { "Form1", "Shape1",  TAccessibleRole::Graphic,      "Bell armed",          Invisible, nullptr },
 

@@ -505,16 +505,23 @@ TEST(Win32ErrorBox, CutsAHugeMessageToTheScreen)
 {
     HWND box = nullptr;
     std::wstring text;
+    RECT shown {};
     const ModalProbe probe([&] {
         if (!box && (box = threadWindow(L"#32770"))) {
             text = textOf(GetDlgItem(box, 0xFFFF));
+            GetWindowRect(box, &shown);
             PostMessageW(box, WM_COMMAND, IDOK, 0);
         }
     });
     const std::string message = "'" + std::string(20000, '7') + "' ist kein g\u00fcltiger Integerwert.";
     Backend::ShowErrorBox("Tavrin", message);
     ASSERT_TRUE(box);
-    EXPECT_LT(text.size(), 1000u);
+    // Wrapped into lines, only as many as fit: the box stays on the screen.
+    RECT area {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_LE(shown.bottom - shown.top, area.bottom - area.top);
+    EXPECT_LE(shown.right - shown.left, area.right - area.left);
+    EXPECT_LT(text.size(), message.size() / 4);
     EXPECT_NE(text.find(L'\u2026'), std::wstring::npos) << "cut in the middle";
     EXPECT_EQ(text.substr(text.size() - 12), L"Integerwert.") << "the end stays";
 }
