@@ -254,7 +254,7 @@ bell-paused)
     [ "$(grep -c -- '^---$' "$work/opened")" = 1 ] || fail "opened more than once: $(cat "$work/opened")"
     ;;
 bell-fails)
-    # One box per failed ring, shown while the clock goes on, and the bell off after it.
+    # One box per failed ring, shown while the clock goes on.
     error_box() { # error_box: the program's error box comes within a minute, once, and Enter closes it
         local box=""
         for _ in $(seq 600); do
@@ -268,11 +268,10 @@ bell-fails)
         xdotool windowfocus "$box" key Return
         wait_gone "Tavrin"
     }
-    # No opener installed at all. The alarm well ahead of the typing: a Return still on its way when the box
-    # comes would close it.
+    # No opener installed at all.
     mkdir "$work/nothing"
     opener_path="$work/nothing"
-    start_clock "2026-12-15 11:59:30"
+    start_clock "2026-12-15 11:59:45"
     id=$(wait_window "Tavrin 1.0")
     arm_bell 120000 "$work/wake up.ogg"
     error_box
@@ -283,11 +282,11 @@ bell-fails)
     export BROWSER="$work/nothing/browser"
     opener_path="$work/nothing:$PATH"
     head -c 64 /dev/urandom >"$work/alarm.tavrin-unknown"
-    start_clock "2026-12-15 11:59:30"
+    start_clock "2026-12-15 11:59:45"
     id=$(wait_window "Tavrin 1.0")
     arm_bell 120000 "$work/gone.ogg"
     error_box
-    arm_bell "$(date -u -d "@$(($(fake_now) + 20))" +%H%M%S)" "$work/alarm.tavrin-unknown"
+    arm_bell "$(date -u -d "@$(($(fake_now) + 12))" +%H%M%S)" "$work/alarm.tavrin-unknown"
     error_box
     kill -0 "$app_pid" 2>/dev/null || fail "the clock ended"
     ;;
