@@ -116,6 +116,15 @@ public:
 protected:
     LRESULT subclassMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        // Ctrl+A selects all, as in the edit boxes of later Windows; the system's plain control only beeps
+        // at the character it makes.
+        if (message == WM_KEYDOWN && wParam == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+            Guarded([this] { m_edit.SelectAll(); });
+            return 0;
+        }
+        if (message == WM_CHAR && wParam == 0x01) {
+            return 0;
+        }
         TMaskEdit* edit = masked();
         if (!edit || m_rendering) {
             return Win32Window::subclassMessage(message, wParam, lParam);

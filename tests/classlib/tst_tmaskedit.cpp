@@ -89,6 +89,7 @@ private slots:
     void pasteKeepsWhatFits();
     void separatorChangeKeepsTheValues();
     void focusInSelectsAll();
+    void ctrlASelectsAll();
     void clickThenType_data();
     void clickThenType();
     void escapeRestoresTheTextAtEntry();
@@ -325,6 +326,26 @@ void TestTMaskEdit::focusInSelectsAll()
     // So the first key replaces the whole time.
     QTest::keyClick(form.field, Qt::Key_1);
     QCOMPARE(form.text(), QStringLiteral("1 :  :  "));
+}
+
+void TestTMaskEdit::ctrlASelectsAll()
+{
+    // In the masked field and in a plain box alike, and nothing is typed.
+    Form form(TimeMask);
+    form.edit->SetText("07:30:00");
+    form.other->SetText("C:\\alarm.mp3");
+    QVERIFY(form.showActive());
+    for (QLineEdit* field : { form.field, form.otherField }) {
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        field->setCursorPosition(2);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(field->selectionStart(), 0);
+        QCOMPARE(field->selectedText(), field->text());
+    }
+    QCOMPARE(form.text(), QStringLiteral("07:30:00"));
+    QCOMPARE(QString::fromStdString(form.other->Text()), QStringLiteral("C:\\alarm.mp3"));
+    QCOMPARE(m_beeps, 0);
 }
 
 void TestTMaskEdit::clickThenType_data()

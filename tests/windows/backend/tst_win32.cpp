@@ -25,6 +25,7 @@
 #include <ctime>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include <cstdlib>
 #include <cstring>
@@ -83,24 +84,24 @@ void postChars(HWND hwnd, const std::wstring& text)
     }
 }
 
-// Holds Shift down in this thread's key state while it lives.
-class ShiftHeld
+// Holds a key (Shift, Ctrl) down in this thread's key state while it lives.
+class KeyHeld
 {
 public:
-    ShiftHeld()
+    explicit KeyHeld(int key)
     {
         GetKeyboardState(m_saved);
         BYTE state[256];
         std::memcpy(state, m_saved, sizeof(state));
-        state[VK_SHIFT] = 0x80;
+        state[key] = 0x80;
         SetKeyboardState(state);
     }
-    ~ShiftHeld()
+    ~KeyHeld()
     {
         SetKeyboardState(m_saved);
     }
-    ShiftHeld(const ShiftHeld&) = delete;
-    ShiftHeld& operator=(const ShiftHeld&) = delete;
+    KeyHeld(const KeyHeld&) = delete;
+    KeyHeld& operator=(const KeyHeld&) = delete;
 
 private:
     BYTE m_saved[256] {};
@@ -605,7 +606,7 @@ TEST(Win32Keys, PostedKeysReachTheFormsKeyHandling)
     postKey(edit, VK_TAB);
     EXPECT_TRUE(PumpUntil([&] { return form.BitBtn1->Focused(); })) << "Tab";
     {
-        const ShiftHeld shift;
+        const KeyHeld shift(VK_SHIFT);
         postKey(Win32Handle(form.BitBtn1), VK_TAB);
         EXPECT_TRUE(PumpUntil([&] { return form.Edit1->Focused(); })) << "Shift+Tab";
     }
@@ -660,6 +661,41 @@ TEST(Win32Keys, EscapeUndoesTheFieldThenClosesTheDialog)
     postKey(field, VK_ESCAPE);
     EXPECT_TRUE(PumpUntil([&] { return !form.Visible(); })) << "then the dialog closes";
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// Ctrl+A selects the whole text of every edit box, masked or plain, and types nothing.
+TEST(Win32Keys, CtrlASelectsAllInEveryField)
+{
+    Windows windows;
+    int beeps = 0;
+    TMaskEdit::SetBeepFunction([&beeps] { ++beeps; });
+    struct Case
+    {
+        TForm* form;
+        TEdit* field;
+        const char* text;
+    };
+    for (const Case& c : { Case { windows.form2.get(), windows.form2->Edit1, "12" },
+                           Case { windows.form4.get(), windows.form4->Edit1, "C:\\alarm.mp3" },
+                           Case { windows.form4.get(), windows.form4->MaskEdit1, "07:30:00" },
+                           Case { windows.form4.get(), windows.form4->MaskEdit2, "@ 5  " } }) {
+        ASSERT_TRUE(ShowActive(*c.form));
+        c.field->SetText(c.text);
+        c.field->SetFocus(TFocusReason::Mouse);
+        const HWND field = Win32Handle(c.field);
+        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == field; })) << c.field->Name();
+        c.field->SetSelection(1, 0);
+        const int length = static_cast<int>(textOf(field).size());
+        {
+            const KeyHeld ctrl(VK_CONTROL);
+            postKey(field, 'A');
+            EXPECT_TRUE(PumpUntil([&] { return c.field->SelLength() == length; })) << c.field->Name();
+        }
+        EXPECT_EQ(c.field->SelStart(), 0) << c.field->Name();
+        EXPECT_EQ(c.field->Text(), c.text) << c.field->Name();
+    }
+    TMaskEdit::ResetBeepFunction();
+    EXPECT_EQ(beeps, 0);
 }
 
 TEST(Win32Mouse, AClickIntoAnEmptyMaskedFieldStartsAtItsFirstPosition)
