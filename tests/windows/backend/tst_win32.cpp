@@ -527,6 +527,44 @@ TEST(Win32ErrorBox, CutsAHugeMessageToTheScreen)
     EXPECT_EQ(text.substr(text.size() - 12), L"Integerwert.") << "the end stays";
 }
 
+// The mask's message is shown whole at every resolution: the box wraps it, has room for every line and
+// stays on the screen.
+TEST(Win32ErrorBox, ShowsTheMasksMessageWholeOnTheScreen)
+{
+    HWND box = nullptr;
+    std::wstring text;
+    RECT boxRect {};
+    RECT textRect {};
+    int neededHeight = 0;
+    const ModalProbe probe([&] {
+        if (box || !(box = threadWindow(L"#32770"))) {
+            return;
+        }
+        const HWND message = GetDlgItem(box, 0xFFFF);
+        text = textOf(message);
+        GetWindowRect(box, &boxRect);
+        GetClientRect(message, &textRect);
+        const HDC dc = GetDC(message);
+        {
+            const Win32::Selected font(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(message, WM_GETFONT, 0, 0)));
+            RECT needed { 0, 0, textRect.right, 0 };
+            DrawTextW(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+            neededHeight = needed.bottom;
+        }
+        ReleaseDC(message, dc);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    Backend::ShowErrorBox("Tavrin", TMaskEdit::InvalidInputMessage());
+    ASSERT_TRUE(box) << "no message box appeared";
+    EXPECT_EQ(Win32::Narrow(text), TMaskEdit::InvalidInputMessage());
+    EXPECT_LE(neededHeight, textRect.bottom) << "a wrapped line without room";
+    RECT area {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_TRUE(boxRect.left >= area.left && boxRect.top >= area.top && boxRect.right <= area.right
+                && boxRect.bottom <= area.bottom)
+        << "the box " << boxRect.left << "," << boxRect.top << " - " << boxRect.right << "," << boxRect.bottom;
+}
+
 // Nothing may unwind through the system's frames, which on 32-bit Windows ends the program: an allocation
 // that fails in a window procedure is caught at its edge, the message gets the default procedure's answer,
 // and the error is reported once the message is done, not in the middle of it.
