@@ -20,6 +20,8 @@ struct State
     bool appWindowShown = false;
     // The form the user was in last, for the task bar's button to bring back.
     HWND lastActiveForm = nullptr;
+    // A form first shown while the program started minimized, shown once its window is restored.
+    HWND waitingForm = nullptr;
     std::exception_ptr pendingError; // caught at the system's edge, not yet reported
     std::wstring title;
 };
@@ -89,6 +91,17 @@ LRESULT appWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (const HWND form = formToActivate()) {
                 SetActiveWindow(GetLastActivePopup(form));
                 return 0;
+            }
+        }
+        break;
+    case WM_SIZE:
+        // Restored (its button clicked, Alt+Tab, a restore command): a form that waited for it shows, in front.
+        if (wParam != SIZE_MINIMIZED) {
+            if (const HWND form = std::exchange(state().waitingForm, nullptr); form && IsWindow(form)) {
+                ShowWindow(form, SW_SHOW);
+                if (GetActiveWindow() == hwnd) {
+                    SetActiveWindow(form);
+                }
             }
         }
         break;
@@ -235,6 +248,37 @@ void ShowTaskbarButton()
     if (!s.appWindowShown && AppWindow()) {
         s.appWindowShown = true;
         ShowWindow(s.appWindow, SW_SHOWNA);
+    }
+}
+
+std::optional<int> TakeStartupShowCommand()
+{
+    static bool taken = false;
+    if (std::exchange(taken, true)) {
+        return std::nullopt;
+    }
+    STARTUPINFOW startup {};
+    startup.cb = sizeof(startup);
+    GetStartupInfoW(&startup);
+    if (!(startup.dwFlags & STARTF_USESHOWWINDOW)) {
+        return std::nullopt;
+    }
+    return static_cast<int>(startup.wShowWindow);
+}
+
+void MinimizeUntilRestored(HWND form)
+{
+    // Hidden by hand: minimizing its owner hides an owned window on some systems and not on others (Wine).
+    state().waitingForm = form;
+    ShowWindow(form, SW_HIDE);
+    ShowTaskbarButton();
+    ShowWindow(AppWindow(), SW_SHOWMINNOACTIVE);
+}
+
+void StopWaitingForRestore(HWND form)
+{
+    if (state().waitingForm == form) {
+        state().waitingForm = nullptr;
     }
 }
 

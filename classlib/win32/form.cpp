@@ -219,6 +219,8 @@ void Win32FormPeer::SetVisible(bool visible)
 {
     if (visible) {
         Win32::ShowTaskbarButton();
+    } else {
+        Win32::StopWaitingForRestore(hwnd());
     }
     ShowWindow(hwnd(), visible ? SW_SHOWNA : SW_HIDE);
 }
@@ -226,6 +228,25 @@ void Win32FormPeer::SetVisible(bool visible)
 void Win32FormPeer::ShowActivate()
 {
     Win32::ShowTaskbarButton();
+    // Shown by the program, it waits for no restore any more.
+    Win32::StopWaitingForRestore(hwnd());
+    // The program's first window follows the show command Windows started it with. Minimized, it is the
+    // program's window that waits on the task bar, as when the user minimizes it; its button brings the
+    // form up. Neither case takes the front from the window the user is in.
+    switch (Win32::TakeStartupShowCommand().value_or(SW_SHOWNORMAL)) {
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE:
+        Win32::MinimizeUntilRestored(hwnd());
+        return;
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA:
+        ShowWindow(hwnd(), SW_SHOWNA);
+        return;
+    default:
+        break;
+    }
     ShowWindow(hwnd(), SW_SHOW);
     SetWindowPos(hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(hwnd());

@@ -86,6 +86,14 @@ HINSTANCE Instance();
 HWND AppWindow();
 // Shows the application's window, and with it the task-bar button, once the first form shows.
 void ShowTaskbarButton();
+// The show command the program was started with (start /min, a shortcut's "Run: Minimized"), for the first
+// form shown; nullopt where the starter gave none, and from the second call on.
+std::optional<int> TakeStartupShowCommand();
+// Minimizes the application's window, and with it the task-bar button, with `form` hidden until it is
+// restored; then the form shows.
+void MinimizeUntilRestored(HWND form);
+// The form shows or hides by other means: it waits for the restore no longer.
+void StopWaitingForRestore(HWND form);
 // Which form the task-bar button brings back: the one activated last.
 void FormActivated(HWND form);
 void FormDestroyed(HWND form);

@@ -2,7 +2,7 @@
 // tavrin.exe started as a user starts it and watched from outside: its clock window comes up with the
 // designed client area and the three lines of the clock, a hint window comes with the pointer, its menu
 // opens on a right click and closes on Escape, a screen reader in another process reads the clock's
-// lines, and closing the window ends the program with exit code 0.
+// lines, and closing the window ends the program with exit code 0. Started again minimized, it stays so.
 // Usage: tavrin_smoke.exe <path of tavrin.exe> [<planted.dll> <folder>]. Prints "smoke: N checks held"
 // only when every one held.
 // With a planted DLL, tavrin.exe runs from <folder> with that DLL beside it as oleacc.dll and
@@ -149,12 +149,13 @@ void checkAccessible(HWND main)
     window->Release();
 }
 
-// A top-level window of `cls` that belongs to the process (menus and hint windows are the process's own).
-HWND windowOf(DWORD process, const wchar_t* cls, bool visible = true)
+// A top-level window of `cls` (and `title`) that belongs to the process (menus and hint windows are the
+// process's own).
+HWND windowOf(DWORD process, const wchar_t* cls, bool visible = true, const wchar_t* title = nullptr)
 {
     HWND found = nullptr;
-    for (HWND window = FindWindowExW(nullptr, nullptr, cls, nullptr); window;
-         window = FindWindowExW(nullptr, window, cls, nullptr)) {
+    for (HWND window = FindWindowExW(nullptr, nullptr, cls, title); window;
+         window = FindWindowExW(nullptr, window, cls, title)) {
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
         if (owner == process && (!visible || IsWindowVisible(window))) {
@@ -182,6 +183,46 @@ std::string plant(const std::string& tavrin, const std::string& planted, const s
 HWND menuOf(DWORD process)
 {
     return windowOf(process, L"#32768");
+}
+
+// Started minimized, as start /min and a shortcut's "Run: Minimized" start a program: the program's button
+// waits on the task bar, minimized, the clock hidden with it and nothing taken to the front; restored from
+// there, the clock comes back.
+void checkStartedMinimized(const std::string& tavrin)
+{
+    std::string commandLine = "\"" + tavrin + "\"";
+    STARTUPINFOA startup {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWMINNOACTIVE;
+    PROCESS_INFORMATION process {};
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        check(false, "start minimized (" + std::to_string(GetLastError()) + ")");
+        return;
+    }
+    program = process.hProcess;
+    HWND app = nullptr;
+    HWND main = nullptr;
+    const bool minimized = waitFor([&] {
+        app = windowOf(process.dwProcessId, L"TavrinApplication");
+        main = windowOf(process.dwProcessId, L"TavrinForm", false, L"Tavrin 1.0");
+        return app && IsIconic(app) && main;
+    });
+    check(minimized, "started minimized, the program's button is minimized");
+    if (main) {
+        check(!IsWindowVisible(main), "and the clock hidden with it");
+        check(GetForegroundWindow() != main, "and not in front");
+        PostMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+        check(waitFor([&] { return !IsIconic(app) && IsWindowVisible(main); }), "restored, the clock comes back");
+        PostMessageW(main, WM_CLOSE, 0, 0);
+    }
+    if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {
+        check(false, "the minimized start ends");
+        TerminateProcess(process.hProcess, 1);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
 }
 
 } // namespace
@@ -272,6 +313,9 @@ int main(int argc, char** argv)
     check(exitCode == 0, "exit code 0, got " + std::to_string(exitCode));
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+    if (!planting) {
+        checkStartedMinimized(tavrin);
+    }
     if (planting) {
         const std::string folder = argv[3];
         for (const char* name : plantedNames) {
