@@ -62,6 +62,11 @@ public:
         return m_paintingWhole;
     }
 
+    bool TakesFocusOnPress() const override
+    {
+        return true;
+    }
+
 protected:
     LRESULT subclassMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -174,6 +179,11 @@ public:
         if (code == BN_CLICKED) {
             Guarded([this] { control().Click(); });
         }
+    }
+
+    bool TakesFocusOnPress() const override
+    {
+        return true;
     }
 
     void DpiChanged() override

@@ -85,6 +85,11 @@ public:
         return CodePointsBefore(units(), cursor);
     }
 
+    bool TakesFocusOnPress() const override
+    {
+        return true;
+    }
+
     TSize ContentExtent() const override
     {
         // What a masked field shows is fixed by its mask; it must fit the box with the frame and the

@@ -319,6 +319,9 @@ public:
     // A system control also draws pieces of itself outside its paint (a focus frame, a check), over what
     // is already there.
     virtual bool PaintingWhole() const;
+    // Whether a press of the left button gives the window the focus (the system's edit boxes and buttons
+    // do; a group box, a label, a picture don't).
+    virtual bool TakesFocusOnPress() const;
     // Routes WM_COMMAND, WM_CTLCOLOR* and WM_DRAWITEM of the children of a window of ours; true when
     // handled.
     static bool RouteChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -344,6 +347,10 @@ protected:
     void placeWindow();
     void setHintOf(const std::string& hint);
     void setFocusOf(TFocusReason reason);
+    // Asks the control that has the focus, if it is another of the same window, whether it may leave for
+    // this one (a changed masked field checks its input, and may show the error box). False keeps the
+    // focus where it is.
+    bool focusMayCome(TFocusReason reason);
 
     TRect m_bounds;
 

@@ -15,6 +15,8 @@ struct State
     std::unordered_map<HWND, Win32Window*> windows;
     unsigned long lastSerial = 0;
     std::optional<TFocusReason> focusReason;
+    // The window the focus is leaving with the leave checked already; its WM_KILLFOCUS checks no more.
+    HWND agreedExit = nullptr;
     std::optional<bool> highContrast; // a test's answer in place of the system's
 };
 
@@ -272,6 +274,11 @@ bool Win32Window::PaintingWhole() const
     return true;
 }
 
+bool Win32Window::TakesFocusOnPress() const
+{
+    return false;
+}
+
 HBRUSH Win32Window::ControlColor(HDC dc, UINT message)
 {
     const int background = message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE;
@@ -397,6 +404,10 @@ LRESULT Win32Window::commonMessage(UINT message, WPARAM wParam, LPARAM lParam, c
     }
     case WM_KILLFOCUS: {
         const LRESULT result = next();
+        if (state().agreedExit == m_hwnd) {
+            state().agreedExit = nullptr;
+            return result;
+        }
         const auto to = reinterpret_cast<HWND>(wParam);
         const bool sameWindow = to && GetAncestor(to, GA_ROOT) == GetAncestor(m_hwnd, GA_ROOT);
         const TFocusReason reason
@@ -423,8 +434,15 @@ LRESULT Win32Window::commonMessage(UINT message, WPARAM wParam, LPARAM lParam, c
     case WM_MBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         relayMouse(message, wParam, lParam);
+        // A press that takes the focus here from a field that refuses to be left goes no further.
+        if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && TakesFocusOnPress() && m_control.CanFocus()
+            && !focusMayCome(TFocusReason::Mouse)) {
+            return 0;
+        }
         const Win32::FocusReasonScope scope(TFocusReason::Mouse);
-        return next();
+        const LRESULT result = next();
+        state().agreedExit = nullptr;
+        return result;
     }
     case WM_SETCURSOR:
         if (m_control.Cursor() != TCursor::Default && LOWORD(lParam) == HTCLIENT) {
@@ -516,8 +534,29 @@ void Win32Window::setFocusOf(TFocusReason reason)
         form->setPendingFocus(m_hwnd);
         return;
     }
+    if (!focusMayCome(reason)) {
+        return;
+    }
     const Win32::FocusReasonScope scope(reason);
     ::SetFocus(m_hwnd);
+    state().agreedExit = nullptr;
+}
+
+bool Win32Window::focusMayCome(TFocusReason reason)
+{
+    // Asked before the focus moves, not after: a refusal then never takes the focus through this control
+    // and back, which a screen reader would announce on the way.
+    const HWND focus = GetFocus();
+    Win32Window* current = FromHandle(focus);
+    if (!current || current == this || GetAncestor(focus, GA_ROOT) != GetAncestor(m_hwnd, GA_ROOT)) {
+        return true;
+    }
+    bool allowed = true;
+    Guarded([&] { allowed = current->m_control.DoExit(reason, &m_control); });
+    if (allowed) {
+        state().agreedExit = focus;
+    }
+    return allowed;
 }
 
 // --- test access ----------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "tedit.h"
 #include "tgauge.h"
 #include "tlabel.h"
+#include "tmaskedit.h"
 #include "tradiobutton.h"
 #include "win32peer.h"
 
@@ -19,8 +20,10 @@
 #include <ole2.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -340,42 +343,49 @@ TEST(Msaa, ARadioButtonsDefaultActionChecksItAndTheStateFollows)
     EXPECT_FALSE(read(off.get()).state & STATE_SYSTEM_CHECKED) << "the group keeps one checked";
 }
 
-// The NAMECHANGE events of client areas in this process, as a screen reader's hook gets them.
-class NameChanges
+// The events of one kind on client areas in this process, in order, as a screen reader's hook gets them.
+class Events
 {
 public:
-    NameChanges()
+    explicit Events(DWORD kind)
     {
         s_current = this;
-        m_hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, &NameChanges::event,
-                                 GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+        m_hook = SetWinEventHook(kind, kind, nullptr, &Events::event, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
         EXPECT_TRUE(m_hook);
     }
-    ~NameChanges()
+    ~Events()
     {
         UnhookWinEvent(m_hook);
         s_current = nullptr;
     }
-    NameChanges(const NameChanges&) = delete;
-    NameChanges& operator=(const NameChanges&) = delete;
+    Events(const Events&) = delete;
+    Events& operator=(const Events&) = delete;
 
+    // How many concern the window itself.
     int of(HWND hwnd) const
     {
-        const auto found = m_counts.find(hwnd);
-        return found == m_counts.end() ? 0 : found->second;
+        return static_cast<int>(std::count(m_windows.begin(), m_windows.end(), hwnd));
+    }
+    // The windows they concerned that lie in `root` (the window itself included), in order.
+    std::vector<HWND> within(HWND root) const
+    {
+        std::vector<HWND> found;
+        std::copy_if(m_windows.begin(), m_windows.end(), std::back_inserter(found),
+                     [root](HWND hwnd) { return hwnd == root || IsChild(root, hwnd); });
+        return found;
     }
 
 private:
     static void CALLBACK event(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD, DWORD)
     {
         if (s_current && object == OBJID_CLIENT && child == CHILDID_SELF) {
-            ++s_current->m_counts[hwnd];
+            s_current->m_windows.push_back(hwnd);
         }
     }
 
-    static inline NameChanges* s_current = nullptr;
+    static inline Events* s_current = nullptr;
     HWINEVENTHOOK m_hook = nullptr;
-    std::map<HWND, int> m_counts;
+    std::vector<HWND> m_windows;
 };
 
 TEST(Msaa, TheClockLinesAnnounceTheirNewNamesOnATick)
@@ -387,7 +397,7 @@ TEST(Msaa, TheClockLinesAnnounceTheirNewNamesOnATick)
     const Ref<IAccessible> timeLine = clientObject(time);
     const Ref<IAccessible> dial = clientObject(Win32Handle(clock.Gauge1));
     ASSERT_TRUE(timeLine && dial);
-    const NameChanges changes;
+    const Events changes(EVENT_OBJECT_NAMECHANGE);
 
     // One beat is 86.4 seconds: the time line changes, and with it the beat and the dial.
     windows.clock.advanceSeconds(87);
@@ -568,6 +578,75 @@ TEST(Msaa, AnObjectThatOutlivesItsWindowIsNoLongerConnected)
         }
     }
     EXPECT_EQ(hwnd, nullptr) << "a window that is gone";
+}
+
+// Leaving an unfinished time by Tab or by a click into the next field is refused before the focus moves:
+// a screen reader hears the error box, then the field once, never the field the user was heading for.
+TEST(Msaa, AfterAFieldsErrorTheFocusGoesStraightBackToIt)
+{
+    for (const bool byClick : { false, true }) {
+        ShownWindows windows;
+        TForm4& bell = *windows.form4;
+        ASSERT_TRUE(ShowActive(bell));
+        const HWND dialog = Win32Handle(&bell);
+        const HWND field = Win32Handle(bell.MaskEdit1);
+        const HWND next = Win32Handle(bell.MaskEdit2);
+        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == field; }));
+        for (const wchar_t digit : std::wstring(L"1234")) {
+            PostMessageW(field, WM_CHAR, digit, 1);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return bell.MaskEdit1->Text() == "12:34:  "; }));
+        const Events focus(EVENT_OBJECT_FOCUS);
+        HWND box = nullptr;
+        const ModalProbe probe([&] {
+            if (!box) {
+                EnumThreadWindows(GetCurrentThreadId(), findDialog, reinterpret_cast<LPARAM>(&box));
+                if (box) {
+                    PostMessageW(box, WM_COMMAND, IDOK, 0);
+                }
+            }
+        });
+        if (byClick) {
+            PostMessageW(next, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+            PostMessageW(next, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        } else {
+            PostMessageW(field, WM_KEYDOWN, VK_TAB, 1);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return box && !IsWindow(box) && GetFocus() == field; }))
+            << (byClick ? "click" : "Tab") << ": no error box came and went";
+        Application->ProcessMessages();
+        EXPECT_EQ(focus.within(dialog), std::vector<HWND> { field }) << (byClick ? "click" : "Tab");
+        EXPECT_EQ(bell.MaskEdit2->Text(), "@    ") << "the click typed nothing into the other field";
+    }
+}
+
+// Closing a dialog gives the keyboard back to the clock, and a screen reader hears where it is.
+TEST(Msaa, AfterADialogClosesTheClockIsActiveAndAnnounced)
+{
+    ShownWindows windows;
+    const HWND main = Win32Handle(windows.form1.get());
+    struct Case
+    {
+        TForm* dialog;
+        bool escape; // else the title bar's close button
+    };
+    for (const Case& c : { Case { windows.form3.get(), true }, Case { windows.form2.get(), true },
+                           Case { windows.form4.get(), false } }) {
+        ASSERT_TRUE(ShowActive(*windows.form1));
+        ASSERT_TRUE(ShowActive(*c.dialog));
+        const HWND dialog = Win32Handle(c.dialog);
+        ASSERT_TRUE(PumpUntil([&] { return GetFocus() && (GetFocus() == dialog || IsChild(dialog, GetFocus())); }));
+        const Events focus(EVENT_OBJECT_FOCUS);
+        if (c.escape) {
+            PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1);
+        } else {
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return windows.form1->Active() && !focus.within(main).empty(); }))
+            << c.dialog->Name() << ": active " << windows.form1->Active() << ", " << focus.within(main).size()
+            << " focus events on the clock";
+        EXPECT_FALSE(c.dialog->Visible()) << c.dialog->Name();
+    }
 }
 
 } // namespace
