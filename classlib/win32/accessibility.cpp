@@ -14,6 +14,7 @@
 
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Win32 {
@@ -166,20 +167,28 @@ bool disabledOnScreen(HWND hwnd)
 // What every call answers once the object's window is gone.
 constexpr HRESULT Gone = CO_E_OBJNOTCONNECTED;
 
-// One object per request. It names its window by handle and serial, so a screen reader that keeps it past
-// the window's end gets an error, never a control that is gone nor a later window given the same handle.
-// COM interfaces have no virtual destructor by design: the object is only ever deleted by its own Release.
+void clear(VARIANT* out)
+{
+    if (out) {
+        out->vt = VT_EMPTY;
+    }
+}
+
+// What every object handed out shares: its references, the dispatch interface that offers nothing by name,
+// the way back to its window, and the system's standard object for the window, asked what the description
+// leaves out (places, hit tests, navigation, the parent). Once `connected` is false, every call answers
+// that the object is no longer connected: the handle may name another window by then.
+// COM interfaces have no virtual destructor by design: an object is only ever deleted by its own Release.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class AccessibleObject final : public IAccessible, public IOleWindow
+class ObjectBase : public IAccessible, public IOleWindow
 {
 public:
-    AccessibleObject(const Win32Window& window, const OleAccessibility& ole)
-        : m_hwnd(window.hwnd()), m_serial(window.serial()), m_ole(ole)
+    ObjectBase(HWND hwnd, const OleAccessibility& ole) : m_hwnd(hwnd), m_ole(ole)
     {
     }
-    AccessibleObject(const AccessibleObject&) = delete;
-    AccessibleObject& operator=(const AccessibleObject&) = delete;
+    ObjectBase(const ObjectBase&) = delete;
+    ObjectBase& operator=(const ObjectBase&) = delete;
 
     // IUnknown: works on after the window is gone, so the client can let go of the object.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
@@ -219,25 +228,119 @@ public:
             return E_POINTER;
         }
         *count = 0;
-        return window() ? S_OK : Gone;
+        return connected() ? S_OK : Gone;
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT /*index*/, LCID /*locale*/, ITypeInfo** info) override
     {
         if (info) {
             *info = nullptr;
         }
-        return window() ? E_NOTIMPL : Gone;
+        return connected() ? E_NOTIMPL : Gone;
     }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID /*iid*/, LPOLESTR* /*names*/, UINT /*count*/, LCID /*locale*/,
                                             DISPID* /*ids*/) override
     {
-        return window() ? E_NOTIMPL : Gone;
+        return connected() ? E_NOTIMPL : Gone;
     }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID /*id*/, REFIID /*iid*/, LCID /*locale*/, WORD /*flags*/,
                                      DISPPARAMS* /*parameters*/, VARIANT* /*result*/, EXCEPINFO* /*exception*/,
                                      UINT* /*argumentError*/) override
     {
-        return window() ? E_NOTIMPL : Gone;
+        return connected() ? E_NOTIMPL : Gone;
+    }
+
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT /*child*/, BSTR /*name*/) override
+    {
+        return connected() ? DISP_E_MEMBERNOTFOUND : Gone;
+    }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT /*child*/, BSTR /*value*/) override
+    {
+        return connected() ? DISP_E_MEMBERNOTFOUND : Gone;
+    }
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override
+    {
+        if (parent) {
+            *parent = nullptr;
+        }
+        return passOn([&](IAccessible& standard) { return standard.get_accParent(parent); });
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override
+    {
+        if (file) {
+            *file = nullptr;
+        }
+        return passOn([&](IAccessible& standard) { return standard.get_accHelpTopic(file, child, topic); });
+    }
+
+    // IOleWindow: how a client gets from the object back to the window.
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* hwnd) override
+    {
+        if (!hwnd) {
+            return E_POINTER;
+        }
+        *hwnd = connected() ? m_hwnd : nullptr;
+        return *hwnd ? S_OK : Gone;
+    }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL /*enter*/) override
+    {
+        return connected() ? E_NOTIMPL : Gone;
+    }
+
+protected:
+    virtual ~ObjectBase()
+    {
+        if (m_standard) {
+            m_standard->Release();
+        }
+    }
+
+    virtual bool connected() const = 0;
+
+    // A question for the standard object, asked only while the window lives: once it is gone, the handle
+    // may name another window, which the standard object would describe.
+    template<class Ask>
+    HRESULT passOn(const Ask& ask)
+    {
+        if (!connected()) {
+            return Gone;
+        }
+        if (!m_standard) {
+            m_ole.createStandard(m_hwnd, OBJID_CLIENT, Win32::AccessibleIid, reinterpret_cast<void**>(&m_standard));
+        }
+        return m_standard ? ask(*m_standard) : E_NOTIMPL;
+    }
+
+    // A text answer; none is S_FALSE with no string, as the system's own objects answer.
+    HRESULT textAnswer(const std::string& text, BSTR* out) const
+    {
+        return wideAnswer(Win32::Wide(text), out);
+    }
+    HRESULT wideAnswer(const std::wstring& wide, BSTR* out) const
+    {
+        if (wide.empty()) {
+            return S_FALSE;
+        }
+        *out = m_ole.allocString(wide.data(), static_cast<UINT>(wide.size()));
+        return *out ? S_OK : E_OUTOFMEMORY;
+    }
+
+    HWND m_hwnd;
+    const OleAccessibility& m_ole;
+
+private:
+    LONG m_references = 1;
+    IAccessible* m_standard = nullptr;
+};
+
+// One object per request for a control's window. It names its window by handle and serial, so a screen
+// reader that keeps it past the window's end gets an error, never a control that is gone nor a later
+// window given the same handle.
+class AccessibleObject final : public ObjectBase
+{
+public:
+    AccessibleObject(const Win32Window& window, const OleAccessibility& ole)
+        : ObjectBase(window.hwnd(), ole), m_serial(window.serial())
+    {
     }
 
     // IAccessible: the control's description. Every child of ours is an object of its own, so only
@@ -332,30 +435,8 @@ public:
             return PostMessageW(m_hwnd, Win32::WM_TAVRIN_ACTION, 0, 0) ? S_OK : E_FAIL;
         });
     }
-    HRESULT STDMETHODCALLTYPE put_accName(VARIANT /*child*/, BSTR /*name*/) override
-    {
-        return window() ? DISP_E_MEMBERNOTFOUND : Gone;
-    }
-    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT /*child*/, BSTR /*value*/) override
-    {
-        return window() ? DISP_E_MEMBERNOTFOUND : Gone;
-    }
 
-    // Geometry, navigation and the parent: the standard object knows them from the window.
-    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override
-    {
-        if (parent) {
-            *parent = nullptr;
-        }
-        return passOn([&](IAccessible& standard) { return standard.get_accParent(parent); });
-    }
-    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override
-    {
-        if (file) {
-            *file = nullptr;
-        }
-        return passOn([&](IAccessible& standard) { return standard.get_accHelpTopic(file, child, topic); });
-    }
+    // Geometry, navigation and the focus: the standard object knows them from the window.
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override
     {
         clear(focus);
@@ -385,26 +466,10 @@ public:
         return passOn([&](IAccessible& standard) { return standard.accHitTest(x, y, child); });
     }
 
-    // IOleWindow: how a client gets from the object back to the window.
-    HRESULT STDMETHODCALLTYPE GetWindow(HWND* hwnd) override
-    {
-        if (!hwnd) {
-            return E_POINTER;
-        }
-        *hwnd = window() ? m_hwnd : nullptr;
-        return *hwnd ? S_OK : Gone;
-    }
-    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL /*enter*/) override
-    {
-        return window() ? E_NOTIMPL : Gone;
-    }
-
 private:
-    ~AccessibleObject()
+    bool connected() const override
     {
-        if (m_standard) {
-            m_standard->Release();
-        }
+        return window() != nullptr;
     }
 
     // The peer of the window this object was made for, while that window lives.
@@ -434,7 +499,6 @@ private:
         return S_OK;
     }
 
-    // A text of the description; none is S_FALSE with no string, as the system's own objects answer.
     template<class Read>
     HRESULT text(const VARIANT& child, BSTR* out, const Read& read) const
     {
@@ -447,12 +511,7 @@ private:
             if (const HRESULT found = describe(child, info); found != S_OK) {
                 return found;
             }
-            const std::wstring wide = Win32::Wide(read(info));
-            if (wide.empty()) {
-                return S_FALSE;
-            }
-            *out = m_ole.allocString(wide.data(), static_cast<UINT>(wide.size()));
-            return *out ? S_OK : E_OUTOFMEMORY;
+            return textAnswer(read(info), out);
         });
     }
 
@@ -474,32 +533,267 @@ private:
         });
     }
 
-    static void clear(VARIANT* out)
+    unsigned long m_serial;
+};
+
+// The windows whose elements are described, each with the serial of its registration.
+struct ElementsEntry
+{
+    Win32::AccessibleElements* elements;
+    unsigned long serial;
+};
+
+std::unordered_map<HWND, ElementsEntry>& registeredElements()
+{
+    static std::unordered_map<HWND, ElementsEntry> registered;
+    return registered;
+}
+
+unsigned long nextElementsSerial()
+{
+    static unsigned long last = 0;
+    return ++last;
+}
+
+// One object per request for a window of simple elements: the window is child 0, each element a child id.
+class ElementsObject final : public ObjectBase
+{
+public:
+    ElementsObject(HWND hwnd, unsigned long serial, const OleAccessibility& ole)
+        : ObjectBase(hwnd, ole), m_serial(serial)
     {
-        if (out) {
-            out->vt = VT_EMPTY;
-        }
     }
 
-    // A question for the standard object, asked only while the window lives: once it is gone, the handle
-    // may name another window, which the standard object would describe.
-    template<class Ask>
-    HRESULT passOn(const Ask& ask)
+    HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override
     {
-        if (!window()) {
+        if (!count) {
+            return E_POINTER;
+        }
+        *count = 0;
+        const Win32::AccessibleElements* elements = this->elements();
+        if (!elements) {
             return Gone;
         }
-        if (!m_standard) {
-            m_ole.createStandard(m_hwnd, OBJID_CLIENT, Win32::AccessibleIid, reinterpret_cast<void**>(&m_standard));
+        *count = elements->Count();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override
+    {
+        if (!object) {
+            return E_POINTER;
         }
-        return m_standard ? ask(*m_standard) : E_NOTIMPL;
+        *object = nullptr;
+        const Win32::AccessibleElements* elements = this->elements();
+        if (!elements) {
+            return Gone;
+        }
+        // A simple element: no object of its own, its parent answers for it.
+        return child.vt == VT_I4 && child.lVal >= 1 && child.lVal <= elements->Count() ? S_FALSE : E_INVALIDARG;
+    }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override
+    {
+        return text(child, name, [](const Element& element) { return element.name; });
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override
+    {
+        return text(child, value, [](const Element&) { return std::wstring(); });
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override
+    {
+        return text(child, description, [](const Element&) { return std::wstring(); });
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override
+    {
+        return text(child, help, [](const Element&) { return std::wstring(); });
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override
+    {
+        return text(child, shortcut, [](const Element& element) { return element.shortcut; });
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override
+    {
+        return text(child, action,
+                    [](const Element& element) { return std::wstring(element.action ? element.action : L""); });
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override
+    {
+        return number(child, role, [](const Element& element) { return element.role; });
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override
+    {
+        return number(child, state, [](const Element& element) { return element.state; });
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
+    {
+        return safely([&] {
+            Element element;
+            if (const HRESULT found = describe(child, element); found != S_OK) {
+                return found;
+            }
+            if (!element.action) {
+                return DISP_E_MEMBERNOTFOUND;
+            }
+            return elements()->Act(child.lVal) ? S_OK : E_FAIL;
+        });
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override
+    {
+        clear(focus);
+        if (!focus) {
+            return E_POINTER;
+        }
+        const Win32::AccessibleElements* elements = this->elements();
+        if (!elements) {
+            return Gone;
+        }
+        if (const int id = elements->Focus(); id > 0) {
+            focus->vt = VT_I4;
+            focus->lVal = id;
+            return S_OK;
+        }
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override
+    {
+        // What is selected in a menu is the item with the focus.
+        return get_accFocus(selection);
+    }
+    HRESULT STDMETHODCALLTYPE accSelect(LONG /*flags*/, VARIANT /*child*/) override
+    {
+        return elements() ? DISP_E_MEMBERNOTFOUND : Gone;
+    }
+    HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) override
+    {
+        if (!left || !top || !width || !height) {
+            return E_POINTER;
+        }
+        return safely([&] {
+            Element element;
+            if (const HRESULT found = describe(child, element); found != S_OK) {
+                return found;
+            }
+            *left = element.screen.left;
+            *top = element.screen.top;
+            *width = element.screen.right - element.screen.left;
+            *height = element.screen.bottom - element.screen.top;
+            return S_OK;
+        });
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override
+    {
+        clear(end);
+        if (!end) {
+            return E_POINTER;
+        }
+        const Win32::AccessibleElements* elements = this->elements();
+        if (!elements) {
+            return Gone;
+        }
+        if (start.vt != VT_I4 || start.lVal < 0 || start.lVal > elements->Count()) {
+            return E_INVALIDARG;
+        }
+        const int count = elements->Count();
+        int to = 0;
+        if (start.lVal == CHILDID_SELF) {
+            if (direction != NAVDIR_FIRSTCHILD && direction != NAVDIR_LASTCHILD) {
+                // Among the windows: the standard object's business.
+                return passOn([&](IAccessible& standard) { return standard.accNavigate(direction, start, end); });
+            }
+            to = direction == NAVDIR_FIRSTCHILD ? 1 : count;
+        } else if (direction == NAVDIR_NEXT || direction == NAVDIR_DOWN) {
+            to = start.lVal + 1;
+        } else if (direction == NAVDIR_PREVIOUS || direction == NAVDIR_UP) {
+            to = start.lVal - 1;
+        }
+        if (to < 1 || to > count) {
+            return S_FALSE;
+        }
+        end->vt = VT_I4;
+        end->lVal = to;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* child) override
+    {
+        clear(child);
+        if (!child) {
+            return E_POINTER;
+        }
+        const Win32::AccessibleElements* elements = this->elements();
+        if (!elements) {
+            return Gone;
+        }
+        const int id = elements->At({ x, y });
+        if (id < 0) {
+            return S_FALSE;
+        }
+        child->vt = VT_I4;
+        child->lVal = id;
+        return S_OK;
     }
 
-    LONG m_references = 1;
-    HWND m_hwnd;
+private:
+    using Element = Win32::AccessibleElements::Element;
+
+    bool connected() const override
+    {
+        return elements() != nullptr;
+    }
+
+    Win32::AccessibleElements* elements() const
+    {
+        const auto& registered = registeredElements();
+        const auto found = registered.find(m_hwnd);
+        return found != registered.end() && found->second.serial == m_serial ? found->second.elements : nullptr;
+    }
+
+    HRESULT describe(const VARIANT& child, Element& element) const
+    {
+        const Win32::AccessibleElements* elements = this->elements();
+        if (!elements) {
+            return Gone;
+        }
+        if (child.vt != VT_I4 || child.lVal < 0 || child.lVal > elements->Count()) {
+            return E_INVALIDARG;
+        }
+        element = elements->Describe(child.lVal);
+        return S_OK;
+    }
+
+    template<class Read>
+    HRESULT text(const VARIANT& child, BSTR* out, const Read& read) const
+    {
+        if (!out) {
+            return E_POINTER;
+        }
+        *out = nullptr;
+        return safely([&] {
+            Element element;
+            if (const HRESULT found = describe(child, element); found != S_OK) {
+                return found;
+            }
+            return wideAnswer(read(element), out);
+        });
+    }
+
+    template<class Read>
+    HRESULT number(const VARIANT& child, VARIANT* out, const Read& read) const
+    {
+        if (!out) {
+            return E_POINTER;
+        }
+        out->vt = VT_EMPTY;
+        return safely([&] {
+            Element element;
+            if (const HRESULT found = describe(child, element); found != S_OK) {
+                return found;
+            }
+            out->vt = VT_I4;
+            out->lVal = read(element);
+            return S_OK;
+        });
+    }
+
     unsigned long m_serial;
-    const OleAccessibility& m_ole;
-    IAccessible* m_standard = nullptr;
 };
 #pragma GCC diagnostic pop
 
@@ -535,6 +829,35 @@ bool AccessibleMessage(Win32Window& window, UINT message, WPARAM wParam, LPARAM 
     // The reference handed out holds the object now, or nothing does.
     object->Release();
     // A failure leaves the answer to the system's standard object.
+    return result > 0;
+}
+
+void RegisterAccessibleElements(HWND hwnd, AccessibleElements* elements)
+{
+    if (elements) {
+        registeredElements()[hwnd] = { elements, nextElementsSerial() };
+    } else {
+        registeredElements().erase(hwnd);
+    }
+}
+
+bool AccessibleElementsMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    // Compared as a DWORD: a 64-bit system may or may not sign-extend the object id into lParam.
+    if (message != WM_GETOBJECT || static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT)) {
+        return false;
+    }
+    const auto found = registeredElements().find(hwnd);
+    const OleAccessibility* ole = found == registeredElements().end() ? nullptr : oleAccessibility();
+    if (!ole) {
+        return false;
+    }
+    auto* object = new (std::nothrow) ElementsObject(hwnd, found->second.serial, *ole);
+    if (!object) {
+        return false;
+    }
+    result = ole->lresultFromObject(AccessibleIid, wParam, static_cast<IAccessible*>(object));
+    object->Release();
     return result > 0;
 }
 

@@ -37,7 +37,6 @@
 #include <string_view>
 
 class TForm;
-class TPopupMenu;
 class TTimer;
 class Win32FormPeer;
 class Win32Window;
@@ -79,6 +78,39 @@ extern const IID AccessibleIid;
 // WM_GETOBJECT for the window's client area, answered with an IAccessible that tells the control's
 // accessible description, and the default action asked for through it. True when handled.
 bool AccessibleMessage(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+// A window of ours that is no control and holds simple elements (the popup menu), described to assistive
+// technology in the platform's own terms. Id 0 is the window itself, 1 to Count() its elements.
+class AccessibleElements
+{
+public:
+    struct Element
+    {
+        LONG role = 0;
+        std::wstring name;
+        LONG state = 0;
+        std::wstring shortcut;
+        // The default action's name; null for none.
+        const wchar_t* action = nullptr;
+        RECT screen {};
+    };
+    virtual int Count() const = 0;
+    virtual Element Describe(int id) const = 0;
+    // The element with the focus; 0 for none.
+    virtual int Focus() const = 0;
+    // The element at a point of the screen; 0 the window itself, -1 outside it.
+    virtual int At(POINT screen) const = 0;
+    // The default action of an element, done once the request has been answered; false when it has none.
+    virtual bool Act(int id) = 0;
+
+protected:
+    ~AccessibleElements() = default;
+};
+// Ties `elements` to the window for WM_GETOBJECT, until it is called again with null (before the window
+// goes). An object a screen reader holds on to answers no longer connected from then on.
+void RegisterAccessibleElements(HWND hwnd, AccessibleElements* elements);
+// WM_GETOBJECT for the client area of a window registered above. True when handled.
+bool AccessibleElementsMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 HINSTANCE Instance();
 // The application's window: the program's task-bar button, the owner of every form and of the timers,
@@ -482,8 +514,6 @@ private:
     int m_dpi = 96;
 };
 
-// For tests: the window behind a control (null for none), the control behind a window of ours, the
-// hint window of a form, the menu a popup menu would show (the caller destroys it).
+// For tests: the window behind a control (null for none), the hint window of a form.
 HWND Win32Handle(const TControl* control);
 HWND Win32Tooltip(const TForm* form);
-HMENU Win32BuildMenu(const TPopupMenu& menu);

@@ -182,7 +182,7 @@ std::string plant(const std::string& tavrin, const std::string& planted, const s
 
 HWND menuOf(DWORD process)
 {
-    return windowOf(process, L"#32768");
+    return windowOf(process, L"TavrinMenu");
 }
 
 // Started minimized, as start /min and a shortcut's "Run: Minimized" start a program: the program's button

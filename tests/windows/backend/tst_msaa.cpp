@@ -580,6 +580,90 @@ TEST(Msaa, AnObjectThatOutlivesItsWindowIsNoLongerConnected)
     EXPECT_EQ(hwnd, nullptr) << "a window that is gone";
 }
 
+BOOL CALLBACK findMenu(HWND hwnd, LPARAM found)
+{
+    wchar_t cls[16] = {};
+    GetClassNameW(hwnd, cls, 15);
+    if (std::wstring(cls) == L"TavrinMenu" && IsWindowVisible(hwnd)) {
+        *reinterpret_cast<HWND*>(found) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The menu to a screen reader: a popup of six items, the two modes with their checks, no separator where
+// "Quit" starts its column, each item where it is drawn; an item's default action chooses it.
+TEST(Msaa, TheMenuIsAPopupOfItsItemsWithTheirChecks)
+{
+    ShownWindows windows;
+    TForm1& clock = *windows.form1;
+    ASSERT_TRUE(ShowActive(clock));
+    clock.Mode21Click();
+    struct Item
+    {
+        Node node;
+        RECT place {};
+    };
+    Node popup;
+    std::vector<Item> items;
+    HRESULT chosen = E_FAIL;
+    const ModalProbe probe([&] {
+        HWND menu = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), findMenu, reinterpret_cast<LPARAM>(&menu));
+        if (!menu || !items.empty()) {
+            return;
+        }
+        const Ref<IAccessible> object = clientObject(menu);
+        if (!object) {
+            return;
+        }
+        popup = read(object.get());
+        LONG count = 0;
+        object->get_accChildCount(&count);
+        std::vector<VARIANT> children(static_cast<std::size_t>(count));
+        LONG obtained = 0;
+        AccessibleChildren(object.get(), 0, count, children.data(), &obtained);
+        for (LONG i = 0; i < obtained; ++i) {
+            VARIANT& id = children[static_cast<std::size_t>(i)];
+            ASSERT_EQ(id.vt, VT_I4) << "an item is a simple element of the popup";
+            Item item;
+            item.node.name = textOf([&](BSTR* text) { return object->get_accName(id, text); });
+            VARIANT number;
+            VariantInit(&number);
+            object->get_accRole(id, &number);
+            item.node.role = number.lVal;
+            object->get_accState(id, &number);
+            item.node.state = number.lVal;
+            LONG left = 0, top = 0, width = 0, height = 0;
+            object->accLocation(&left, &top, &width, &height, id);
+            item.place = { left, top, left + width, top + height };
+            items.push_back(item);
+        }
+        VARIANT about;
+        VariantInit(&about);
+        about.vt = VT_I4;
+        about.lVal = 3;
+        chosen = object->accDoDefaultAction(about);
+    });
+    const HWND main = Win32Handle(&clock);
+    POINT corner { 10, 10 };
+    ClientToScreen(main, &corner);
+    PostMessageW(main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(main), MAKELPARAM(corner.x, corner.y));
+    ASSERT_TRUE(PumpUntil([&] { return windows.form3->Visible(); })) << "the item's default action chose About";
+    EXPECT_EQ(chosen, S_OK);
+    EXPECT_EQ(popup.role, ROLE_SYSTEM_MENUPOPUP);
+    const char* const names[] = { "Digital", "Digital & Analog", "About", "Time Option BMT", "Bell", "Quit" };
+    ASSERT_EQ(items.size(), std::size(names));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].node.name, names[i]);
+        EXPECT_EQ(items[i].node.role, ROLE_SYSTEM_MENUITEM) << names[i];
+        EXPECT_EQ((items[i].node.state & STATE_SYSTEM_CHECKED) != 0, i == 1) << names[i];
+        EXPECT_GT(items[i].place.bottom, items[i].place.top) << names[i];
+    }
+    EXPECT_GE(items[5].place.left, items[4].place.right) << "Quit stands right of the others";
+    EXPECT_EQ(items[5].place.top, items[0].place.top) << "at the top of its column";
+}
+
 // Leaving an unfinished time by Tab or by a click into the next field is refused before the focus moves:
 // a screen reader hears the error box, then the field once, never the field the user was heading for.
 TEST(Msaa, AfterAFieldsErrorTheFocusGoesStraightBackToIt)

@@ -306,37 +306,6 @@ TEST(Win32Windows, AResizableWindowsDesignedSizeIsItsMinimum)
     }
 }
 
-TEST(Win32Menu, HasTheChecksAndTheColumnBreakOfTheItems)
-{
-    Windows windows;
-    TForm1& form = *windows.form1;
-    const auto itemState = [](HMENU menu, UINT index, std::wstring& text) {
-        wchar_t buffer[64] = {};
-        MENUITEMINFOW info {};
-        info.cbSize = sizeof(info);
-        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING;
-        info.dwTypeData = buffer;
-        info.cch = 63;
-        EXPECT_TRUE(GetMenuItemInfoW(menu, index, TRUE, &info));
-        text = buffer;
-        return info;
-    };
-    form.Mode21Click();
-    const HMENU menu = Win32BuildMenu(*form.PopupMenu1);
-    ASSERT_TRUE(menu);
-    const std::vector<std::wstring> captions
-        = { L"Digital", L"Digital && Analog", L"About", L"Time Option BMT", L"Bell", L"Quit" };
-    ASSERT_EQ(GetMenuItemCount(menu), static_cast<int>(captions.size()));
-    for (UINT i = 0; i < captions.size(); ++i) {
-        std::wstring text;
-        const MENUITEMINFOW info = itemState(menu, i, text);
-        EXPECT_EQ(text, captions[i]);
-        EXPECT_EQ((info.fState & MFS_CHECKED) != 0, i == 1) << i;
-        EXPECT_EQ((info.fType & MFT_MENUBARBREAK) != 0, i == 5) << "only Quit starts a column";
-    }
-    DestroyMenu(menu);
-}
-
 struct WindowSearch
 {
     const wchar_t* cls;
@@ -373,7 +342,7 @@ TEST(Win32Menu, RightClickOnAChildOpensItAndTheChosenItemRunsAfterItClosed)
     RECT menuRect {};
     int presses = 0;
     const ModalProbe probe([&] {
-        menuWindow = menuWindow ? menuWindow : threadWindow(L"#32768");
+        menuWindow = menuWindow ? menuWindow : threadWindow(L"TavrinMenu");
         if (menuWindow && presses == 0) {
             GetWindowRect(menuWindow, &menuRect);
             // Down to the fifth item, "Bell", and take it.
