@@ -7,6 +7,7 @@
 // object the system makes for the window.
 // The accessibility libraries are loaded on the first request, so a clock nobody inspects never maps them.
 #include "tcontrol.h"
+#include "tform.h"
 #include "win32peer.h"
 
 #include <ole2.h>
@@ -134,16 +135,38 @@ HRESULT safely(const Body& body) noexcept
     }
 }
 
-// The windows of a container's controls, in the order the window holds them.
+// The windows of the controls below `parent`, at any depth, that are members of `group` elsewhere.
+void collectMembers(const TWinControl& parent, const TControl& group, std::vector<Win32Window*>& windows)
+{
+    for (const TControl* child : parent.Controls()) {
+        if (child->AccessibleGroup() == &group && child->Parent() != &group) {
+            if (Win32Window* window = Win32Window::FromHandle(Win32Handle(child))) {
+                windows.push_back(window);
+            }
+        }
+        if (const auto* container = dynamic_cast<const TWinControl*>(child)) {
+            collectMembers(*container, group, windows);
+        }
+    }
+}
+
+// The windows of a control's children to assistive technology: its own controls in the order it holds
+// them, less those that belong to a group elsewhere, then the controls of its window that belong to it
+// as their group.
 std::vector<Win32Window*> childWindows(const TControl& control)
 {
     std::vector<Win32Window*> windows;
     if (const auto* container = dynamic_cast<const TWinControl*>(&control)) {
         for (const TControl* child : container->Controls()) {
-            if (Win32Window* window = Win32Window::FromHandle(Win32Handle(child))) {
-                windows.push_back(window);
+            if (!child->AccessibleGroup() || child->AccessibleGroup() == &control) {
+                if (Win32Window* window = Win32Window::FromHandle(Win32Handle(child))) {
+                    windows.push_back(window);
+                }
             }
         }
+    }
+    if (const TForm* form = control.ParentForm(); form && form != &control) {
+        collectMembers(*form, control, windows);
     }
     return windows;
 }
@@ -433,6 +456,29 @@ public:
             // The caller waits for the answer, and a click may open an error box with a loop of its own:
             // the click runs once this call has returned.
             return PostMessageW(m_hwnd, Win32::WM_TAVRIN_ACTION, 0, 0) ? S_OK : E_FAIL;
+        });
+    }
+
+    // Up the same way as down: the control's parent among ours, and a member of a group the group, whatever
+    // window it is a child of, so a screen reader finds the group's name on the way in. A window's parent
+    // is the standard object's business.
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override
+    {
+        if (!parent) {
+            return E_POINTER;
+        }
+        *parent = nullptr;
+        return safely([&] {
+            const TControl* control = this->control();
+            if (!control) {
+                return Gone;
+            }
+            const TControl* up = control->AccessibleGroup() ? control->AccessibleGroup() : control->Parent();
+            if (Win32Window* window = Win32Window::FromHandle(Win32Handle(up))) {
+                *parent = new AccessibleObject(*window, m_ole);
+                return S_OK;
+            }
+            return ObjectBase::get_accParent(parent);
         });
     }
 

@@ -267,7 +267,9 @@ TEST(Msaa, EveryWindowsTreeHoldsTheTablesControlsAndNothingElse)
             ASSERT_TRUE(object);
             const TControl* control = controlOf(*form, windowOf(object.get()));
             ASSERT_TRUE(control) << form->Name() << ": an object of no control of the window";
-            EXPECT_EQ(parent, control == form ? nullptr : control->Parent()) << control->Name() << " under its parent";
+            // A member of a group stands under the group, whatever window holds it.
+            const TControl* expected = control->AccessibleGroup() ? control->AccessibleGroup() : control->Parent();
+            EXPECT_EQ(parent, control == form ? nullptr : expected) << control->Name() << " under its parent";
             EXPECT_TRUE(found.emplace(control, read(object.get())).second) << control->Name() << " found twice";
             for (Ref<IAccessible>& child : children(object.get())) {
                 pending.emplace_back(std::move(child), control);
@@ -578,6 +580,43 @@ TEST(Msaa, AnObjectThatOutlivesItsWindowIsNoLongerConnected)
         }
     }
     EXPECT_EQ(hwnd, nullptr) << "a window that is gone";
+}
+
+// What a screen reader says on the way into a control: the names of the groups it passes, walking up from
+// the control's object to the window's. The Bell dialog's fields and radio buttons lie over "Ring the
+// Bell" as children of the window; they belong to it all the same, as "on" and "off" belong to "Bell".
+TEST(Msaa, TheBellDialogsControlsLieInTheirGroups)
+{
+    ShownWindows windows;
+    TForm4& bell = *windows.form4;
+    const HWND dialog = Win32Handle(&bell);
+    struct Case
+    {
+        TControl* control;
+        const char* group; // empty: none
+    };
+    for (const Case& c :
+         { Case { bell.RadioButton1, "Ring the Bell" }, Case { bell.MaskEdit1, "Ring the Bell" },
+           Case { bell.RadioButton2, "Ring the Bell" }, Case { bell.MaskEdit2, "Ring the Bell" },
+           Case { bell.RadioButton3, "Bell" }, Case { bell.RadioButton4, "Bell" }, Case { bell.Edit1, "" } }) {
+        std::vector<Ref<IAccessible>> path;
+        path.push_back(clientObject(Win32Handle(c.control)));
+        std::string group;
+        while (path.size() < 6 && path.back() && windowOf(path.back().get()) != dialog) {
+            Ref<IDispatch> up;
+            if (path.back()->get_accParent(up.out()) != S_OK || !up) {
+                break;
+            }
+            Ref<IAccessible> parent;
+            up->QueryInterface(iidAccessible, reinterpret_cast<void**>(parent.out()));
+            path.push_back(std::move(parent));
+            if (path.back() && read(path.back().get()).role == ROLE_SYSTEM_GROUPING) {
+                group = read(path.back().get()).name;
+                break;
+            }
+        }
+        EXPECT_EQ(group, c.group) << c.control->Name();
+    }
 }
 
 BOOL CALLBACK findMenu(HWND hwnd, LPARAM found)
