@@ -23,6 +23,7 @@ struct State
     // A form first shown while the program started minimized, shown once its window is restored.
     HWND waitingForm = nullptr;
     std::exception_ptr pendingError; // caught at the system's edge, not yet reported
+    bool keyboardInUse = false;
     std::wstring title;
 };
 
@@ -305,8 +306,33 @@ std::string Narrow(const std::wstring& text)
     return Utf16ToUtf8(std::u16string(text.begin(), text.end()));
 }
 
+void NoteInput(UINT message)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        state().keyboardInUse = true;
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+        state().keyboardInUse = false;
+        break;
+    default:
+        break;
+    }
+}
+
+bool KeyboardInUse()
+{
+    return state().keyboardInUse;
+}
+
 bool PreTranslate(const MSG& msg)
 {
+    NoteInput(msg.message);
     if (msg.message != WM_KEYDOWN) {
         return false;
     }

@@ -33,6 +33,8 @@ public:
     void SetChecked(bool checked) override
     {
         SendMessageW(hwnd(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        // The control redraws its circle over a focus frame of ours.
+        invalidateWithoutCaption();
     }
 
     void SetDefault(bool /*isDefault*/) override
@@ -71,10 +73,22 @@ protected:
     LRESULT subclassMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_PAINT || message == WM_PRINTCLIENT) {
+            if (message == WM_PAINT) {
+                // All of it, so the focus frame drawn over it afterwards is whole.
+                invalidateWithoutCaption();
+            }
             const bool outer = m_paintingWhole;
             m_paintingWhole = true;
             const LRESULT result = Win32Window::subclassMessage(message, wParam, lParam);
             m_paintingWhole = outer;
+            if (message == WM_PAINT) {
+                paintFocusWithoutCaption();
+            }
+            return result;
+        }
+        if (message == WM_KILLFOCUS || message == WM_UPDATEUISTATE) {
+            const LRESULT result = Win32Window::subclassMessage(message, wParam, lParam);
+            invalidateWithoutCaption();
             return result;
         }
         if (message != WM_SETFOCUS) {
@@ -85,10 +99,36 @@ protected:
         m_focusing = true;
         const LRESULT result = Win32Window::subclassMessage(message, wParam, lParam);
         m_focusing = false;
+        invalidateWithoutCaption();
         return result;
     }
 
 private:
+    // The control frames its caption to show the focus; without one it shows nothing. The frame goes
+    // round the whole button then, drawn after the control's own paint, as long as the focus stays and
+    // the system shows focus frames (once the keyboard is in use).
+    void paintFocusWithoutCaption()
+    {
+        if (GetWindowTextLengthW(hwnd()) > 0 || GetFocus() != hwnd()
+            || (SendMessageW(hwnd(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+            return;
+        }
+        RECT client {};
+        GetClientRect(hwnd(), &client);
+        const HDC dc = GetDC(hwnd());
+        DrawFocusRect(dc, &client);
+        ReleaseDC(hwnd(), dc);
+    }
+
+    // Painted whole again when the focus or the focus frames' visibility changes, so the frame comes and
+    // goes with them.
+    void invalidateWithoutCaption()
+    {
+        if (GetWindowTextLengthW(hwnd()) == 0) {
+            InvalidateRect(hwnd(), nullptr, TRUE);
+        }
+    }
+
     bool m_focusing = false;
     // Outside its paint the control redraws only its focus frame or its circle, and asks for its colours
     // all the same: the caption beside them must not be painted over.

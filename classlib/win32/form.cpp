@@ -250,6 +250,11 @@ void Win32FormPeer::ShowActivate()
     ShowWindow(hwnd(), SW_SHOW);
     SetWindowPos(hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(hwnd());
+    // Opened by the keyboard (the menu's keys, Enter on a dialog's OK): the focus shows before any Tab,
+    // on an OK button that has it from the start too.
+    if (Win32::KeyboardInUse()) {
+        SendMessageW(hwnd(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    }
 }
 
 bool Win32FormPeer::Active() const

@@ -323,6 +323,7 @@ private:
                 }
                 return;
             }
+            Win32::NoteInput(msg.message);
             if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
                 key(msg);
             } else {

@@ -204,8 +204,14 @@ private:
 };
 
 // A key message for one of our windows, handed to its form's key handling first. True when used:
-// the message then goes no further.
+// the message then goes no further. Every message of the user's input passes here, for KeyboardInUse.
 bool PreTranslate(const MSG& msg);
+// Notes which the user used last, the keyboard or the pointer; a loop of our own that keeps messages from
+// PreTranslate (the menu's) tells them here.
+void NoteInput(UINT message);
+// Whether the user's last input was a key: a window shown then shows its focus at once. Windows hides
+// focus frames until the keyboard is used, and a window opened by the keyboard is a keyboard user's.
+bool KeyboardInUse();
 
 // Owns a GDI object (pen, brush, bitmap, font) and deletes it.
 class GdiObject

@@ -933,8 +933,8 @@ TEST(Win32Paint, GroupBoxFrameShowsThroughTheButtonsReachingAcrossIt)
     EXPECT_EQ(underButton, line);
 }
 
-// The colours a window shows on the screen just now.
-std::set<COLORREF> shownColors(HWND hwnd)
+// The pixels a window shows on the screen just now, 0x00RRGGBB row by row.
+std::vector<std::uint32_t> shownPixels(HWND hwnd)
 {
     RECT client {};
     GetClientRect(hwnd, &client);
@@ -949,17 +949,68 @@ std::set<COLORREF> shownColors(HWND hwnd)
     const HGDIOBJ old = SelectObject(copy, bitmap);
     BitBlt(copy, 0, 0, width, height, dc, 0, 0, SRCCOPY);
     GdiFlush();
-    std::set<COLORREF> colors;
-    const auto* pixels = static_cast<const std::uint32_t*>(bits);
-    for (int i = 0; pixels && i < width * height; ++i) {
-        const std::uint32_t pixel = pixels[i]; // 0x00RRGGBB
-        colors.insert(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
+    std::vector<std::uint32_t> pixels;
+    if (bits) {
+        const auto* first = static_cast<const std::uint32_t*>(bits);
+        pixels.assign(first, first + width * height);
     }
     SelectObject(copy, old);
     DeleteObject(bitmap);
     DeleteDC(copy);
     ReleaseDC(hwnd, dc);
+    return pixels;
+}
+
+// The colours a window shows on the screen just now.
+std::set<COLORREF> shownColors(HWND hwnd)
+{
+    std::set<COLORREF> colors;
+    for (const std::uint32_t pixel : shownPixels(hwnd)) {
+        colors.insert(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
+    }
     return colors;
+}
+
+// Every control that takes the keyboard focus shows it: with the focus it looks other than without, the
+// OK buttons and the radio buttons without a caption included. Moved by Tab, as a keyboard user moves it,
+// once round the window before looking: the system shows focus frames only once the keyboard is in use.
+TEST(Win32Paint, EveryControlThatTakesTheFocusShowsIt)
+{
+    Windows windows;
+    // An empty box shows the focus by its blinking cursor alone; entered by Tab, a text is selected.
+    windows.form4->Edit1->SetText("C:\\alarm.mp3");
+    for (TForm* form : { static_cast<TForm*>(windows.form2.get()), static_cast<TForm*>(windows.form3.get()),
+                         static_cast<TForm*>(windows.form4.get()) }) {
+        ASSERT_TRUE(ShowActive(*form));
+        const std::vector<TControl*> chain = form->TabChain();
+        ASSERT_GE(chain.size(), 2u) << form->Name();
+        const std::size_t count = chain.size();
+        std::size_t first = 0;
+        ASSERT_TRUE(PumpUntil([&] {
+            const auto focused = std::find_if(chain.begin(), chain.end(), [](TControl* c) { return c->Focused(); });
+            first = static_cast<std::size_t>(focused - chain.begin());
+            return focused != chain.end();
+        })) << form->Name();
+        // shots[i][j]: control j of the chain while the focus is on the i-th stop of the second round.
+        std::vector<std::vector<std::vector<std::uint32_t>>> shots;
+        for (std::size_t stop = 0; stop <= 2 * count; ++stop) {
+            TControl* focused = chain[(first + stop) % count];
+            ASSERT_TRUE(PumpUntil([&] { return focused->Focused(); })) << form->Name() << ": " << focused->Name();
+            if (stop >= count) {
+                RedrawWindow(Win32Handle(form), nullptr, nullptr,
+                             RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                shots.emplace_back();
+                for (std::size_t j = 0; j < count; ++j) {
+                    shots.back().push_back(shownPixels(Win32Handle(chain[(first + j) % count])));
+                }
+            }
+            postKey(GetFocus(), VK_TAB);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_NE(shots[i][i], shots[i + 1][i])
+                << form->Name() << ": " << chain[(first + i) % count]->Name() << " looks the same with the focus";
+        }
+    }
 }
 
 // Where the user asked the system for high contrast, navy links and the red notice give way to the
@@ -1001,6 +1052,87 @@ TEST(Win32Paint, LinksAndColouredLabelsTakeTheSystemsColoursInHighContrast)
             })) << label->Name()
                 << (c.highContrast ? " in high contrast" : " without high contrast");
         }
+    }
+}
+
+// The requests a window gets to show its focus frames: WM_CHANGEUISTATE clearing UISF_HIDEFOCUS.
+class FocusFrameRequests
+{
+public:
+    explicit FocusFrameRequests(HWND window) : m_window(window)
+    {
+        s_current = this;
+        m_hook = SetWindowsHookExW(WH_CALLWNDPROC, &FocusFrameRequests::hook, nullptr, GetCurrentThreadId());
+        EXPECT_TRUE(m_hook);
+    }
+    ~FocusFrameRequests()
+    {
+        UnhookWindowsHookEx(m_hook);
+        s_current = nullptr;
+    }
+    FocusFrameRequests(const FocusFrameRequests&) = delete;
+    FocusFrameRequests& operator=(const FocusFrameRequests&) = delete;
+
+    int count() const
+    {
+        return m_count;
+    }
+
+private:
+    static LRESULT CALLBACK hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && s_current && message->hwnd == s_current->m_window
+            && message->message == WM_CHANGEUISTATE && LOWORD(message->wParam) == UIS_CLEAR
+            && (HIWORD(message->wParam) & UISF_HIDEFOCUS)) {
+            ++s_current->m_count;
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline FocusFrameRequests* s_current = nullptr;
+    HWND m_window;
+    HHOOK m_hook = nullptr;
+    int m_count = 0;
+};
+
+// Windows hides focus frames until the keyboard is used in a window (Wine keeps no such state and always
+// shows them). A window opened by the keyboard is a keyboard user's: About, opened from the menu by keys
+// with the focus on its OK button, asks for its frames at once; opened after a click, it leaves them to
+// the system.
+TEST(Win32Paint, AWindowOpenedByTheKeyboardShowsItsFocusAtOnce)
+{
+    for (const bool byKeys : { true, false }) {
+        Windows windows;
+        ASSERT_TRUE(ShowActive(*windows.form1));
+        const HWND main = Win32Handle(windows.form1.get());
+        TForm3& about = *windows.form3;
+        const FocusFrameRequests requests(Win32Handle(&about));
+        if (byKeys) {
+            bool pressed = false;
+            const ModalProbe probe([&] {
+                const HWND menu = threadWindow(L"TavrinMenu");
+                if (menu && !pressed) {
+                    // Down to "About", and taken.
+                    for (int i = 0; i < 3; ++i) {
+                        PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+                    }
+                    PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+                    pressed = true;
+                }
+            });
+            // As the menu key opens it.
+            PostMessageW(main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(main), MAKELPARAM(-1, -1));
+            ASSERT_TRUE(PumpUntil([&] { return about.Active(); }));
+        } else {
+            PostMessageW(Win32Handle(windows.form1->Label1), WM_LBUTTONDOWN, MK_LBUTTON, clientPoint(2, 2));
+            PostMessageW(Win32Handle(windows.form1->Label1), WM_LBUTTONUP, 0, clientPoint(2, 2));
+            Application->ProcessMessages();
+            windows.form1->About1Click();
+            ASSERT_TRUE(PumpUntil([&] { return about.Active(); }));
+        }
+        EXPECT_TRUE(about.BitBtn1->Focused());
+        EXPECT_EQ(requests.count() > 0, byKeys) << (byKeys ? "by keys" : "after a click");
     }
 }
 
