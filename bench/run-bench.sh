@@ -184,8 +184,7 @@ done
 # window manager no frame is known, so 208 outside less the design's 27-pixel frame is its client height.
 read -r ox oy < <(xwininfo -id "${win[tavrin_analog]}" |
     awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x, y }')
-xdotool mousemove $((ox + 60)) $((oy + 40)) click 3
-sleep 0.5
+menu_opened_by xdotool mousemove $((ox + 60)) $((oy + 40)) click 3
 xdotool key Down Down Return
 for _ in $(seq 50); do
     [ "$(size_of "${win[tavrin_analog]}")" = "122 181" ] && break

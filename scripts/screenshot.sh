@@ -43,8 +43,7 @@ stop() {
 
 menu() { # menu KEYS...: right-click the main window, then keys in its menu
     read -r x y < <(xwininfo -id "$main" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
-    xdotool mousemove $((x + 20)) $((y + 20)) click 3
-    sleep 0.5
+    menu_opened_by xdotool mousemove $((x + 20)) $((y + 20)) click 3
     xdotool key "$@"
     xdotool mousemove 0 0
 }

@@ -143,8 +143,7 @@ key_menu() { # key_menu ID KEY KEYS...: KEY opens the main window's menu, then k
     # Without a window manager the keyboard follows the pointer.
     read -r x y < <(origin_of "$id")
     xdotool mousemove $((x + 60)) $((y + 40))
-    xdotool key "$key"
-    sleep 0.5
+    menu_opened_by xdotool key "$key"
     xdotool key "$@"
 }
 

@@ -72,13 +72,13 @@ modes() {
 }
 
 key_menu() { # key_menu WTYPE_ARGS... -- KEYS...: the clock focused, a key opens its menu, then keys in it
-    local opener=()
+    local opener=() width height
     while [ "$1" != -- ]; do opener+=("$1"); shift; done
     shift
     swaymsg "[pid=$app_pid title=\"^Tavrin 1.0\$\"] focus" >/dev/null
     wait_node "Tavrin 1.0" '.focused'
-    wtype "${opener[@]}"
-    sleep 0.5
+    read -r _ _ width height < <(client_box "Tavrin 1.0")
+    menu_opened_by $((width / 2)) $((height / 2)) wtype "${opener[@]}"
     keys "$@"
 }
 
@@ -110,8 +110,7 @@ native)
     # Back from the dial by a click: the menu opens at the pointer, its first item "Digital" right below it.
     menu Down Down Return
     floating_at "Tavrin 1.0" 122 181
-    client_click "Tavrin 1.0" 60 40 3
-    sleep 0.5
+    menu_opened_by 60 40 client_click "Tavrin 1.0" 60 40 3
     client_click "Tavrin 1.0" 80 48
     floating_at "Tavrin 1.0" 122 77
     # From the keyboard: the Menu key and Shift+F10 open the same menu.

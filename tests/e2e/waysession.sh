@@ -137,11 +137,36 @@ client_click() { # client_click TITLE X Y [BUTTON]: at client coordinates
     click $((x + $2)) $((y + $3)) "${4:-1}"
 }
 
+# Keys wait until the menu shows, as a loaded machine may take longer than any guessed while. The menu's
+# corner is where it was opened: at the pointer, or from the keyboard at the window's middle. Its first
+# item's text lies right of that point, clear of the pointer's arrow.
+menu_opened_by() { # menu_opened_by X Y COMMAND...: runs COMMAND, back once a menu shows at the client point X,Y
+    local x y area
+    read -r x y _ < <(client_box "Tavrin 1.0")
+    area="$((x + $1 + 16)),$((y + $2 + 2)) 44x18"
+    shift 2
+    grim -t ppm -g "$area" "$work/menu-before.ppm"
+    "$@"
+    for _ in $(seq 100); do
+        grim -t ppm -g "$area" "$work/menu-now.ppm"
+        cmp -s "$work/menu-before.ppm" "$work/menu-now.ppm" || return 0
+        sleep 0.1
+    done
+    fail "no menu showed at $area"
+}
+
 menu() { # menu KEYS...: right-click the clock, then keys in its menu
+    local x y
     # Raised first, as a click on a part of it that shows would: a dialog may cover the place clicked.
     swaymsg "[pid=$app_pid title=\"^Tavrin 1.0\$\"] focus" >/dev/null
     wait_node "Tavrin 1.0" '.focused'
-    client_click "Tavrin 1.0" 60 40 3
-    sleep 0.5
+    read -r x y _ < <(client_box "Tavrin 1.0")
+    pointer_do move $((x + 60)) $((y + 40))
+    menu_opened_by 60 40 right_click
     keys "$@"
+}
+
+right_click() { # right_click: where the pointer is
+    pointer_do press 3
+    pointer_do release 3
 }

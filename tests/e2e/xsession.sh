@@ -125,12 +125,30 @@ click_design() { # click_design ID X Y DESIGN_WIDTH DESIGN_HEIGHT (design client
     click_at "$1" $(($2 * width / $4)) $(($3 * height / $5))
 }
 
+shown_windows() { # shown_windows -> how many windows of the program are mapped, its menus among them
+    xdotool search --onlyvisible --class '^tavrin$' 2>/dev/null | wc -l
+}
+
+# Keys wait until the menu is mapped, as a loaded machine may take longer than any guessed while; an
+# opening that came before the window took input is lost, and is tried again.
+menu_opened_by() { # menu_opened_by COMMAND...: runs COMMAND, back once the program shows one window more
+    local before
+    before=$(shown_windows)
+    for _ in 1 2 3; do
+        "$@"
+        for _ in $(seq 30); do
+            [ "$(shown_windows)" -gt "$before" ] && return 0
+            sleep 0.1
+        done
+    done
+    fail "no menu opened by $*"
+}
+
 menu() { # menu ID KEYS... : right-click the main window, then keys in its menu
     local id=$1 x y
     shift
     read -r x y < <(origin_of "$id")
-    xdotool mousemove $((x + 60)) $((y + 40)) click 3
-    sleep 0.5
+    menu_opened_by xdotool mousemove $((x + 60)) $((y + 40)) click 3
     xdotool key "$@"
 }
 
