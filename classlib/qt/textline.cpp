@@ -246,6 +246,14 @@ void QtTextLine::Glyphs::clear()
     inkRight.clear();
 }
 
+void QtTextLine::Glyphs::reserve(std::size_t count)
+{
+    indexes.reserve(count);
+    positions.reserve(count);
+    inkLeft.reserve(count);
+    inkRight.reserve(count);
+}
+
 QtTextLine::QtTextLine() = default;
 
 QtTextLine::~QtTextLine() = default;
@@ -305,6 +313,10 @@ bool QtTextLine::putTogether(std::u16string_view text, FontTable& table)
     }
     m_ascent = table.ascent();
     m_height = table.height();
+    // Both sets grow together: they take turns, and the one that grew alone would grow again the next
+    // time its turn came.
+    m_glyphs.reserve(text.size());
+    m_previous.reserve(text.size());
     int x = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const FontTable::Entry& e = table.entry(text[i]);

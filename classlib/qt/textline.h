@@ -72,6 +72,7 @@ private:
         std::vector<qreal> inkRight;
 
         void clear();
+        void reserve(std::size_t count);
     };
 
     bool putTogether(std::u16string_view text, QtText::FontTable& table);
