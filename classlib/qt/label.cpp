@@ -125,6 +125,15 @@ private:
             m_pen = QPen(color);
         }
         painter.setPen(m_pen);
+        if (font().underline()) {
+            // A focused link: the line under it is drawn as the toolkit draws it, at every scale. Rare,
+            // and never part of a tick.
+            painter.setFont(font());
+            painter.drawText(
+                rect(), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter,
+                QString::fromRawData(reinterpret_cast<const QChar*>(m_text.data()), qsizetype(m_text.size())));
+            return;
+        }
         // Centred on the line's height as QPainter::drawText centres a line, in fractions of a pixel.
         m_line.draw(painter, QPointF(0, (height() - m_line.height()) / 2), area.left(), area.right() + 1);
     }
@@ -158,9 +167,14 @@ private:
                 return false;
             }
         }
-        // A second ticking repaints the same place every time: its region is made once.
-        if (m_region.boundingRect() != inWindow) {
+        // A second ticking repaints the same place every time: its regions are made once. The window's
+        // in logical pixels; the clip in the device's, which the scale makes whole ones.
+        if (m_region.boundingRect() != inWindow || m_scale != scale) {
             m_region = QRegion(inWindow);
+            m_scale = scale;
+            const int factor = static_cast<int>(scale);
+            m_deviceRegion = QRegion(inWindow.x() * factor, inWindow.y() * factor, inWindow.width() * factor,
+                                     inWindow.height() * factor);
         }
         store->beginPaint(m_region);
         QPaintDevice* device = store->paintDevice();
@@ -168,7 +182,7 @@ private:
         // ones are drawn again there, and only there.
         QPaintEngine* engine = device->paintEngine();
         if (engine) {
-            engine->setSystemClip(m_region);
+            engine->setSystemClip(m_deviceRegion);
         }
         if (engine && m_painter.begin(device)) {
             m_painter.fillRect(inWindow, window->palette().brush(window->backgroundRole()));
@@ -201,6 +215,8 @@ private:
     // One painter for every paint: one made anew takes an allocation of its own each time.
     QPainter m_painter;
     QRegion m_region;
+    QRegion m_deviceRegion;
+    qreal m_scale = 0;
 };
 
 class QtLabelPeer final : public QtPeer<LabelPeer>

@@ -295,7 +295,6 @@ QtTextLine::Change QtTextLine::layOut(std::u16string_view text, const QFont& fon
     m_table = &QtText::tableFor(font, device);
     // An underline runs under the whole text, however little of it changed.
     const bool mayCompare = wasValid && m_wasPlain && previousTable == m_table && !font.underline();
-    m_slice.setUnderline(font.underline());
     if (direction == Qt::LeftToRight && m_table->admit(text, device) && putTogether(text, *m_table)) {
         m_plain = true;
         m_runs.clear();
@@ -409,10 +408,8 @@ void QtTextLine::draw(QPainter& painter, QPointF topLeft, qreal left, qreal righ
     std::size_t first = count;
     std::size_t last = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        // An underline is drawn under the glyphs drawn: with one, every glyph is. Otherwise only those
-        // whose ink, to the pixels it touches, reaches into the area.
-        if (m_slice.underline()
-            || (std::ceil(m_glyphs.inkRight[i]) > left && std::floor(m_glyphs.inkLeft[i]) < right)) {
+        // Only the glyphs whose ink, to the pixels it touches, reaches into the area.
+        if (std::ceil(m_glyphs.inkRight[i]) > left && std::floor(m_glyphs.inkLeft[i]) < right) {
             first = std::min(first, i);
             last = i;
         }

@@ -52,7 +52,7 @@ public:
     bool valid() const;
 
     // Draws the glyphs whose ink reaches between `left` and `right` (line coordinates), the line's top left
-    // at `topLeft`.
+    // at `topLeft`. The font's decorations (an underline) are the caller's to draw.
     void draw(QPainter& painter, QPointF topLeft, qreal left, qreal right);
 
     // From the line's top to its baseline, and the line's height (ascent and descent), in logical pixels.

@@ -36,10 +36,19 @@ struct Line
     TLabel* label;
 };
 
-// What the window shows on its screen just now: the pixels the repaints asked for so far have left.
+// What the window shows just now: the pixels of its backing store, all of the device's, as the repaints
+// asked for so far have left them.
 QImage shown(QWidget* window)
 {
-    return window->screen()->grabWindow(window->winId()).toImage();
+    QBackingStore* store = window->backingStore();
+    if (!store) {
+        return {};
+    }
+    store->beginPaint(QRegion());
+    const auto* image = dynamic_cast<const QImage*>(store->paintDevice());
+    QImage copy = image ? image->copy() : QImage();
+    store->endPaint();
+    return copy;
 }
 
 // Where two pictures differ first; empty when they are the same.
@@ -192,12 +201,14 @@ void TestTLabel::aNewSecondRepaintsItsDigitAlone()
     }
     store->endPaint();
     const QImage marked = shown(line.widget());
-    QCOMPARE(marked.pixelColor(mark.center()), QColor(Qt::magenta));
+    // The picture has the device's pixels.
+    const QPoint inPicture = (QPointF(mark.center()) * line.widget()->devicePixelRatioF()).toPoint();
+    QCOMPARE(marked.pixelColor(inPicture), QColor(Qt::magenta));
 
     line.label->SetCaption(after.toStdString());
     QCoreApplication::processEvents();
     const QImage next = shown(line.widget());
-    QCOMPARE(next.pixelColor(mark.center()), QColor(Qt::magenta));
+    QCOMPARE(next.pixelColor(inPicture), QColor(Qt::magenta));
     QVERIFY2(next != marked, "the new second was not drawn");
 }
 
