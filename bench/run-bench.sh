@@ -481,6 +481,8 @@ offscreen_ir=n/a
         echo "| instructions per tick ${title[$mine]} ÷ bare Qt | $r | 0.5 | $(verdict "$r" 0.5) |"
         r=$(ratio "${cpu_min[$mine]}" "${cpu_min[bare]}")
         echo "| CPU ${title[$mine]} ÷ bare Qt | $r | 0.8 | $(verdict "$r" 0.8) |"
+        r=$(ratio "${cpu_min[$mine]}" "${cpu_min[xclock_digital]}")
+        echo "| CPU ${title[$mine]} ÷ xclock -digital | $r | 2.0 | $(verdict "$r" 2.0) |"
         r=$(ratio "${rss[$mine]}" "${rss[bare]}")
         echo "| RSS ${title[$mine]} ÷ bare Qt | $r | 1.05 | $(verdict "$r" 1.05) |"
     done
