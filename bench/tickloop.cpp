@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Ticks the main window a given number of simulated seconds on the offscreen platform and reports,
-// as key=value lines, the heap allocations per tick, the paint events per widget per minute, and
-// every paint that no change asked for. Under callgrind, --toggle-collect=TavrinMeasuredTick counts
-// the instructions of the measured ticks only, warm-up excluded.
+// Ticks the main window (or the bare Qt clock) a given number of simulated seconds and reports, as
+// key=value lines, the heap allocations per tick (all threads, the main thread, and the main thread's
+// made by our own code), the paint events per widget per minute, and every paint that no change asked
+// for. On the platform QT_QPA_PLATFORM names: offscreen by default, xcb for the real X path. Under
+// callgrind, --toggle-collect=TavrinMeasuredTick counts the instructions of the measured ticks only,
+// warm-up excluded.
 //
-//   tavrin_tickloop [--ticks N] [--warmup N] [--analog] [--paint]
+//   tavrin_tickloop [--ticks N] [--warmup N] [--analog | --bare] [--paint] [--own]
+//
+// --paint shows the window, so every tick is painted (and on xcb flushed) before the next; --own tells
+// which of the main thread's allocations our own code made (a stack walk each: slow).
 #include "alloccounter.h"
 #include "qtpeer.h"
 #include "tapplication.h"
@@ -14,21 +19,27 @@
 #include "tshape.h"
 
 #include <QApplication>
-#include <QLabel>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
-extern "C" __attribute__((noinline)) void TavrinMeasuredTick(TickRig& rig, bool paint)
+// Attributing walks the stack at every allocation: never under callgrind, where it would be counted too.
+bool g_attribute = false;
+
+extern "C" __attribute__((noinline)) void TavrinMeasuredTick(Ticker& rig, bool paint)
 {
+    AllocCounter::setAttributing(g_attribute);
     AllocCounter::setTracing(true);
     rig.tick();
     if (paint) {
-        TickRig::flushPaints();
+        Ticker::flushPaints();
     }
     AllocCounter::setTracing(false);
+    AllocCounter::setAttributing(false);
 }
 
 namespace {
@@ -38,7 +49,9 @@ struct Options
     int ticks = 3600;
     int warmup = 60;
     bool analog = false;
+    bool bare = false;
     bool paint = false;
+    bool own = false;
 };
 
 Options parse(int argc, char** argv)
@@ -51,10 +64,14 @@ Options parse(int argc, char** argv)
             options.warmup = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--analog")) {
             options.analog = true;
+        } else if (!std::strcmp(argv[i], "--bare")) {
+            options.bare = true;
         } else if (!std::strcmp(argv[i], "--paint")) {
             options.paint = true;
+        } else if (!std::strcmp(argv[i], "--own")) {
+            options.own = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--ticks N] [--warmup N] [--analog] [--paint]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--ticks N] [--warmup N] [--analog | --bare] [--paint] [--own]\n", argv[0]);
             std::exit(2);
         }
     }
@@ -68,17 +85,21 @@ Options parse(int argc, char** argv)
 // its own state changed (and the window's background only under a child that did).
 struct Shown
 {
-    QString label1, label2, label3;
+    std::string label1, label2, label3;
     QRect geometry1, geometry2, geometry3;
     int percent = 0;
     bool bell = false;
 
     static Shown of(const TForm1& form)
     {
-        const auto label = [](const TLabel* l) { return static_cast<const QLabel*>(QtWidget(l)); };
-        return { label(form.Label1)->text(),     label(form.Label2)->text(),        label(form.Label3)->text(),
-                 label(form.Label1)->geometry(), label(form.Label2)->geometry(),    label(form.Label3)->geometry(),
-                 form.Gauge1->Percent(),         QtWidget(form.Shape1)->isVisible() };
+        return { form.Label1->Caption(),
+                 form.Label2->Caption(),
+                 form.Label3->Caption(),
+                 QtWidget(form.Label1)->geometry(),
+                 QtWidget(form.Label2)->geometry(),
+                 QtWidget(form.Label3)->geometry(),
+                 form.Gauge1->Percent(),
+                 QtWidget(form.Shape1)->isVisible() };
     }
 };
 
@@ -88,57 +109,43 @@ QByteArray nameOf(const QWidget* widget)
                                           : widget->objectName().toUtf8();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Which widgets a tick was entitled to repaint, for the paint audit; the bare clock has no audit.
+class Audit
 {
-    const Options options = parse(argc, argv);
-    PrepareRigEnvironment();
-    QApplication app(argc, argv);
-    TApplication application;
-    PrepareRigApplication();
-
-    TickRig rig(options.analog ? TickRig::Mode::Analog : TickRig::Mode::Digital, options.paint);
-    TForm1& form = rig.form();
-    for (int i = 0; i < options.warmup; ++i) {
-        rig.tick();
-        TickRig::flushPaints();
+public:
+    explicit Audit(const Ticker& rig, TForm1* form) : m_rig(rig), m_form(form)
+    {
+        const auto& table = m_rig.paints().table();
+        m_before.resize(table.size());
+        m_unexpected.assign(table.size(), 0);
     }
 
-    const auto& table = rig.paints().table();
-    std::vector<int> start(table.size());
-    for (std::size_t w = 0; w < table.size(); ++w) {
-        start[w] = table[w].second;
-    }
-    std::vector<int> before(table.size());
-    std::vector<int> unexpected(table.size(), 0);
-    const auto news = AllocCounter::news();
-    const auto mallocs = AllocCounter::mallocs();
-    const int paintsBefore = rig.paints().total();
-    std::uint64_t bookkeepingNews = 0;
-    std::uint64_t bookkeepingMallocs = 0;
-    for (int i = 0; i < options.ticks; ++i) {
-        const auto n0 = AllocCounter::news();
-        const auto m0 = AllocCounter::mallocs();
-        const Shown was = Shown::of(form);
-        for (std::size_t w = 0; w < table.size(); ++w) {
-            before[w] = table[w].second;
+    void before()
+    {
+        if (m_form) {
+            m_was = Shown::of(*m_form);
         }
-        bookkeepingNews += AllocCounter::news() - n0;
-        bookkeepingMallocs += AllocCounter::mallocs() - m0;
-
-        TavrinMeasuredTick(rig, options.paint);
-
-        const auto n1 = AllocCounter::news();
-        const auto m1 = AllocCounter::mallocs();
-        const Shown is = Shown::of(form);
-        const bool moved1 = was.label1 != is.label1 || was.geometry1 != is.geometry1;
-        const bool moved2 = was.label2 != is.label2 || was.geometry2 != is.geometry2;
-        const bool moved3 = was.label3 != is.label3 || was.geometry3 != is.geometry3;
-        const bool dial = was.percent != is.percent;
-        const bool bell = was.bell != is.bell;
+        const auto& table = m_rig.paints().table();
         for (std::size_t w = 0; w < table.size(); ++w) {
-            if (table[w].second == before[w]) {
+            m_before[w] = table[w].second;
+        }
+    }
+
+    void after()
+    {
+        if (!m_form) {
+            return;
+        }
+        const TForm1& form = *m_form;
+        const Shown is = Shown::of(form);
+        const bool moved1 = m_was.label1 != is.label1 || m_was.geometry1 != is.geometry1;
+        const bool moved2 = m_was.label2 != is.label2 || m_was.geometry2 != is.geometry2;
+        const bool moved3 = m_was.label3 != is.label3 || m_was.geometry3 != is.geometry3;
+        const bool dial = m_was.percent != is.percent;
+        const bool bell = m_was.bell != is.bell;
+        const auto& table = m_rig.paints().table();
+        for (std::size_t w = 0; w < table.size(); ++w) {
+            if (table[w].second == m_before[w]) {
                 continue;
             }
             const QWidget* widget = table[w].first;
@@ -157,27 +164,106 @@ int main(int argc, char** argv)
                 entitled = bell;
             }
             if (!entitled) {
-                unexpected[w] += table[w].second - before[w];
+                m_unexpected[w] += table[w].second - m_before[w];
             }
         }
-        bookkeepingNews += AllocCounter::news() - n1;
-        bookkeepingMallocs += AllocCounter::mallocs() - m1;
+    }
+
+    int unexpected(std::size_t widget) const
+    {
+        return m_unexpected[widget];
+    }
+
+private:
+    const Ticker& m_rig;
+    TForm1* m_form;
+    Shown m_was;
+    std::vector<int> m_before;
+    std::vector<int> m_unexpected;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = parse(argc, argv);
+    g_attribute = options.own;
+    PrepareRigEnvironment();
+    // The window as the program starts it, the platform's settings included; the bare clock as its own
+    // program starts it, with Qt's defaults.
+    std::unique_ptr<QApplication> bareApplication;
+    if (options.bare) {
+        bareApplication = std::make_unique<QApplication>(argc, argv);
+    }
+    TApplication application;
+    if (!options.bare && !application.Initialize(argc, argv)) {
+        return 1;
+    }
+    PrepareRigApplication();
+
+    std::unique_ptr<Ticker> rig;
+    TForm1* form = nullptr;
+    if (options.bare) {
+        rig = std::make_unique<BareRig>(options.paint);
+    } else {
+        auto window
+            = std::make_unique<TickRig>(options.analog ? TickRig::Mode::Analog : TickRig::Mode::Digital, options.paint);
+        form = &window->form();
+        rig = std::move(window);
+    }
+    for (int i = 0; i < options.warmup; ++i) {
+        rig->tick();
+        Ticker::flushPaints();
+    }
+
+    const auto& table = rig->paints().table();
+    std::vector<int> start(table.size());
+    for (std::size_t w = 0; w < table.size(); ++w) {
+        start[w] = table[w].second;
+    }
+    Audit audit(*rig, form);
+    const auto news = AllocCounter::news();
+    const auto mallocs = AllocCounter::mallocs();
+    const auto mainMallocs = AllocCounter::mainMallocs();
+    const auto ownMallocs = AllocCounter::ownMallocs();
+    const int paintsBefore = rig->paints().total();
+    // What the audit itself allocates (the texts it keeps) is taken off again.
+    std::uint64_t bookkeepingNews = 0;
+    std::uint64_t bookkeepingMallocs = 0;
+    const auto bookkeeping = [&](auto step) {
+        const auto n0 = AllocCounter::news();
+        const auto m0 = AllocCounter::mallocs();
+        step();
+        bookkeepingNews += AllocCounter::news() - n0;
+        bookkeepingMallocs += AllocCounter::mallocs() - m0;
+    };
+    for (int i = 0; i < options.ticks; ++i) {
+        bookkeeping([&] { audit.before(); });
+        TavrinMeasuredTick(*rig, options.paint);
+        bookkeeping([&] { audit.after(); });
     }
     const double ticks = options.ticks;
     std::printf("ticks=%d\n", options.ticks);
-    std::printf("mode=%s\n", options.analog ? "analog" : "digital");
+    std::printf("mode=%s\n", options.bare ? "bare" : options.analog ? "analog" : "digital");
+    std::printf("platform=%s\n", qPrintable(QGuiApplication::platformName()));
     std::printf("painted=%d\n", options.paint ? 1 : 0);
     std::printf("new_per_tick=%.3f\n", double(AllocCounter::news() - news - bookkeepingNews) / ticks);
     std::printf("malloc_per_tick=%.3f\n", double(AllocCounter::mallocs() - mallocs - bookkeepingMallocs) / ticks);
-    std::printf("paints_per_min=%.2f\n", (rig.paints().total() - paintsBefore) * 60.0 / ticks);
+    // The audit runs on the main thread too.
+    std::printf("main_malloc_per_tick=%.3f\n",
+                double(AllocCounter::mainMallocs() - mainMallocs - bookkeepingMallocs) / ticks);
+    if (options.own) {
+        std::printf("own_malloc_per_tick=%.3f\n", double(AllocCounter::ownMallocs() - ownMallocs) / ticks);
+    }
+    std::printf("paints_per_min=%.2f\n", (rig->paints().total() - paintsBefore) * 60.0 / ticks);
     int unexpectedTotal = 0;
     for (std::size_t w = 0; w < table.size(); ++w) {
         std::printf("paints_per_min.%s=%.2f\n", nameOf(table[w].first).constData(),
                     (table[w].second - start[w]) * 60.0 / ticks);
-        if (unexpected[w]) {
-            std::printf("unexpected.%s=%d\n", nameOf(table[w].first).constData(), unexpected[w]);
+        if (audit.unexpected(w)) {
+            std::printf("unexpected.%s=%d\n", nameOf(table[w].first).constData(), audit.unexpected(w));
         }
-        unexpectedTotal += unexpected[w];
+        unexpectedTotal += audit.unexpected(w);
     }
     std::printf("unexpected_paints=%d\n", unexpectedTotal);
     return 0;

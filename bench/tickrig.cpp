@@ -4,6 +4,7 @@
 #include "qtpeer.h"
 #include "settings.h"
 #include "tapplication.h"
+#include "ttimer.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -59,17 +60,36 @@ bool PaintCounter::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+namespace {
+
+// Expose and first paint belong to start-up, not to the ticks that follow.
+void settle(QWidget* window)
+{
+    window->show();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
+void Ticker::flushPaints()
+{
+    // On xcb the paint's image goes out to the server before this returns.
+    QCoreApplication::processEvents();
+}
+
 TickRig::TickRig(Mode mode, bool shown) : m_form(m_clock, m_launcher), m_paints(QtWidget(&m_form))
 {
+    // The rig calls the tick itself, once per simulated second; the window's own timer would add a
+    // tick of the same second now and then.
+    m_form.Timer1->SetEnabled(false);
     if (mode == Mode::Analog) {
         m_form.Mode21Click();
     }
     if (shown) {
         m_form.Show();
-        // Expose and first paint belong to start-up, not to the ticks that follow.
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-        }
+        settle(QtWidget(&m_form));
     }
 }
 
@@ -79,17 +99,31 @@ void TickRig::tick()
     m_form.Timer1Timer();
 }
 
-void TickRig::flushPaints()
-{
-    QCoreApplication::sendPostedEvents();
-}
-
 TForm1& TickRig::form()
 {
     return m_form;
 }
 
 const PaintCounter& TickRig::paints() const
+{
+    return m_paints;
+}
+
+BareRig::BareRig(bool shown) : m_paints(&m_clock.label())
+{
+    m_clock.show(m_time);
+    if (shown) {
+        settle(&m_clock.label());
+    }
+}
+
+void BareRig::tick()
+{
+    m_time = m_time.addSecs(1);
+    m_clock.show(m_time);
+}
+
+const PaintCounter& BareRig::paints() const
 {
     return m_paints;
 }

@@ -6,7 +6,7 @@
 //
 // Where each portable class meets its backend: the same file name in qt/ and in win32/.
 //   TForm                             form.cpp
-//   TLabel                            label.cpp
+//   TLabel                            label.cpp (and textline.cpp on Qt)
 //   TEdit, TMaskEdit                  edit.cpp
 //   TBitBtn, TRadioButton, TGroupBox  button.cpp
 //   TGauge, TShape, TImage            paintbox.cpp (every TGraphicControl)

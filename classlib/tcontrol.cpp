@@ -368,6 +368,16 @@ void TControl::SetLabelFor(TControl* target)
     }
 }
 
+TControl* TControl::LabelFor() const
+{
+    return m_labelFor;
+}
+
+TControl* TControl::LabelledBy() const
+{
+    return m_labelledBy;
+}
+
 TAccessibleInfo TControl::AccessibleInfo() const
 {
     TAccessibleInfo info;

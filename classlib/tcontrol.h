@@ -104,6 +104,9 @@ public:
     // assistive technology, which reads the group's caption with it. Null ends it.
     void SetAccessibleGroup(TControl* group);
     TControl* AccessibleGroup() const;
+    // The control this one names for assistive technology, and the label that names this one; null for none.
+    TControl* LabelFor() const;
+    TControl* LabelledBy() const;
     // What assistive technology is told of the control as it is now; each kind of control says what it is.
     virtual TAccessibleInfo AccessibleInfo() const;
     // Assistive technology asked for the control's default action: a click, for a control that has one

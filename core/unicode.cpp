@@ -32,9 +32,11 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
-// One code point from `text` at `i`, which moves past it. Overlong forms, surrogates and truncated
-// sequences give U+FFFD for their first byte only, so the rest is read again as it stands.
-char32_t nextUtf8(std::string_view text, std::size_t& i)
+} // namespace
+
+// Overlong forms, surrogates and truncated sequences give U+FFFD for their first byte only, so the rest is
+// read again as it stands.
+char32_t NextCodePoint(std::string_view text, std::size_t& i)
 {
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
     const unsigned char lead = byte(i);
@@ -81,14 +83,12 @@ char32_t nextUtf8(std::string_view text, std::size_t& i)
     return c;
 }
 
-} // namespace
-
 std::u32string Utf8ToU32(std::string_view text)
 {
     std::u32string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        out += nextUtf8(text, i);
+        out += NextCodePoint(text, i);
     }
     return out;
 }
@@ -106,16 +106,7 @@ std::string U32ToUtf8(std::u32string_view text)
 std::u16string Utf8ToUtf16(std::string_view text)
 {
     std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const char32_t c = nextUtf8(text, i);
-        if (c >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
+    Utf8ToUtf16(text, out);
     return out;
 }
 

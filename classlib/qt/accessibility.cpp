@@ -136,6 +136,22 @@ public:
         return QAccessibleWidget::keyBindingsForAction(actionName);
     }
 
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        auto relations = QAccessibleWidget::relations(match);
+        // The label that names this control, and the control this label names.
+        const auto add = [&](const TControl* control, QAccessible::Relation relation) {
+            QWidget* widget = QtWidget(control);
+            if (QAccessibleInterface* iface
+                = widget && (match & relation) ? QAccessible::queryAccessibleInterface(widget) : nullptr) {
+                relations.append({ iface, relation });
+            }
+        };
+        add(m_control.LabelledBy(), QAccessible::Label);
+        add(m_control.LabelFor(), QAccessible::Labelled);
+        return relations;
+    }
+
 private:
     TAccessibleInfo info() const
     {
@@ -336,8 +352,8 @@ QAccessibleInterface* classLibFactory(const QString& /*className*/, QObject* obj
     if (!object || !object->isWidgetType()) {
         return nullptr;
     }
-    // Qt's own interfaces tell what its labels, buttons, edit boxes and group boxes are; the windows,
-    // the drawn controls and the links are ours to describe.
+    // Qt's own interfaces tell what its buttons, edit boxes and group boxes are; the windows, the drawn
+    // controls and the labels (which are no QLabel) are ours to describe.
     auto* widget = static_cast<QWidget*>(object);
     if (auto* form = controlAs<TForm>(object); form && widget->isWindow()) {
         return new DescribedAccessible(widget, *form);
@@ -345,7 +361,7 @@ QAccessibleInterface* classLibFactory(const QString& /*className*/, QObject* obj
     if (auto* graphic = controlAs<TGraphicControl>(object)) {
         return new DescribedAccessible(widget, *graphic);
     }
-    if (auto* label = controlAs<TLabel>(object); label && label->IsLink()) {
+    if (auto* label = controlAs<TLabel>(object)) {
         return new DescribedAccessible(widget, *label);
     }
     return nullptr;

@@ -4,10 +4,16 @@
 #include "canvas.h"
 #include "qtpeer.h"
 
+#include <QApplication>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QPolygonF>
+#include <QStyle>
+#include <QStyleOption>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -94,13 +100,83 @@ QIcon StopSignGlyph()
     return QIcon(new DrawnIconEngine(drawStopSign, QStringLiteral("TavrinStopSign")));
 }
 
+namespace {
+
+// The globe from its PNGs, each read when a size is asked for and not kept: every window's icon is made
+// from it once, and the six sizes, decoded, would stay in memory for the whole run (the largest alone a
+// quarter of a megabyte).
+class GlobeIconEngine final : public QIconEngine
+{
+public:
+    QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override
+    {
+        QList<QSize> sizes;
+        for (const int side : Sides) {
+            sizes << QSize(side, side);
+        }
+        return sizes;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return { std::min(side, Sides.back()), std::min(side, Sides.back()) };
+    }
+
+    // The PNG drawn for the smallest size that holds `size`, scaled down where it is larger.
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State /*state*/) override
+    {
+        const int wanted = std::min(size.width(), size.height());
+        int side = Sides.back();
+        for (const int candidate : Sides) {
+            if (candidate >= wanted) {
+                side = candidate;
+                break;
+            }
+        }
+        // Read as PNG outright: the reader would otherwise load every image plugin (and the libraries behind
+        // them, for the whole run) to ask which one reads it.
+        QImageReader reader(QStringLiteral(":/tavrin-%1.png").arg(side), "png");
+        reader.setAutoDetectImageFormat(false);
+        QPixmap result = QPixmap::fromImage(reader.read());
+        if (!result.isNull() && side > wanted) {
+            result = result.scaled(wanted, wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+        if (mode == QIcon::Disabled && qApp) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            result = QApplication::style()->generatedIconPixmap(mode, result, &option);
+        }
+        return result;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap picture = pixmap(rect.size() * scale, mode, state);
+        picture.setDevicePixelRatio(scale);
+        painter->drawPixmap(rect, picture);
+    }
+
+    QIconEngine* clone() const override
+    {
+        return new GlobeIconEngine;
+    }
+
+    QString key() const override
+    {
+        return QStringLiteral("TavrinGlobe");
+    }
+
+private:
+    static constexpr std::array<int, 6> Sides { 16, 32, 48, 64, 128, 256 };
+};
+
+} // namespace
+
 QIcon GlobeIcon()
 {
-    QIcon icon;
-    for (const int size : { 16, 32, 48, 64, 128, 256 }) {
-        icon.addFile(QStringLiteral(":/tavrin-%1.png").arg(size), QSize(size, size));
-    }
-    return icon;
+    return QIcon(new GlobeIconEngine);
 }
 
 QtCanvas::QtCanvas(QPainter& painter, TSize size, const QPalette& palette)

@@ -82,6 +82,7 @@ LRESULT appWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             Guarded(UpdateFormatSettings);
         }
         if (wParam == SPI_SETHIGHCONTRAST) {
+            Win32::HighContrastChanged();
             Win32::RepaintForms();
         }
         return 0;

@@ -417,7 +417,7 @@ LRESULT Win32FormPeer::message(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return commonMessage(message, wParam, lParam, [=] { return DefWindowProcW(window, message, wParam, lParam); });
+    return commonMessage(message, wParam, lParam);
 }
 
 namespace Backend {

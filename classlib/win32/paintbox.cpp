@@ -60,7 +60,7 @@ private:
         default:
             break;
         }
-        return commonMessage(message, wParam, lParam, [=] { return DefWindowProcW(window, message, wParam, lParam); });
+        return commonMessage(message, wParam, lParam);
     }
 
     TGraphicControl& m_graphic;

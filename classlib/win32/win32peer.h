@@ -178,8 +178,11 @@ HFONT FormFont(int dpi, bool underline = false);
 void ReleaseFormFonts();
 COLORREF ColorRef(TColor color);
 // Whether the user asked the system for high contrast: the design's own colours then give way to the
-// system's, which the user's scheme makes readable.
+// system's, which the user's scheme makes readable. Asked of the system once and again after each
+// announced change (HighContrastChanged), not at every paint: the clock paints every second.
 bool HighContrast();
+// The system announced a change of its settings for high contrast.
+void HighContrastChanged();
 // For tests on a system that can't be switched (Wine): HighContrast answers this while it is set;
 // nullopt hands the question back to the system.
 void OverrideHighContrast(std::optional<bool> answer);
@@ -370,8 +373,9 @@ protected:
     // Hides the peer from every message still to come, then destroys the window.
     void destroy();
     // The handling shared by all our controls, before and after the window's own: focus reasons and
-    // reports, the pointer's shape. `next` runs the window's own handling.
-    LRESULT commonMessage(UINT message, WPARAM wParam, LPARAM lParam, const std::function<LRESULT()>& next);
+    // reports, the pointer's shape. `next` is the window's own procedure, a system control's original
+    // one; null for the default. A procedure, not a callable: routing a message allocates nothing.
+    LRESULT commonMessage(UINT message, WPARAM wParam, LPARAM lParam, WNDPROC next = nullptr);
     // For peers on system controls: runs commonMessage with the original window procedure as `next`.
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     virtual LRESULT subclassMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -18,6 +18,7 @@ struct State
     // The window the focus is leaving with the leave checked already; its WM_KILLFOCUS checks no more.
     HWND agreedExit = nullptr;
     std::optional<bool> highContrast; // a test's answer in place of the system's
+    std::optional<bool> systemHighContrast; // the system's, as last read
 };
 
 State& state()
@@ -168,10 +169,19 @@ bool HighContrast()
     if (const std::optional<bool> answer = state().highContrast) {
         return *answer;
     }
-    HIGHCONTRASTW contrast {};
-    contrast.cbSize = sizeof(contrast);
-    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0)
-        && (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+    std::optional<bool>& known = state().systemHighContrast;
+    if (!known) {
+        HIGHCONTRASTW contrast {};
+        contrast.cbSize = sizeof(contrast);
+        known = SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0)
+            && (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+    }
+    return *known;
+}
+
+void HighContrastChanged()
+{
+    state().systemHighContrast.reset();
 }
 
 void OverrideHighContrast(std::optional<bool> answer)
@@ -387,14 +397,17 @@ LRESULT CALLBACK Win32Window::SubclassProc(HWND hwnd, UINT message, WPARAM wPara
 
 LRESULT Win32Window::subclassMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const HWND hwnd = m_hwnd;
-    const WNDPROC original = m_originalProc;
-    return commonMessage(message, wParam, lParam,
-                         [=] { return CallWindowProcW(original, hwnd, message, wParam, lParam); });
+    return commonMessage(message, wParam, lParam, m_originalProc);
 }
 
-LRESULT Win32Window::commonMessage(UINT message, WPARAM wParam, LPARAM lParam, const std::function<LRESULT()>& next)
+LRESULT Win32Window::commonMessage(UINT message, WPARAM wParam, LPARAM lParam, WNDPROC nextProc)
 {
+    // Taken now: a window's last message clears both before the caller is done.
+    const HWND hwnd = m_hwnd;
+    const auto next = [=] {
+        return nextProc ? CallWindowProcW(nextProc, hwnd, message, wParam, lParam)
+                        : DefWindowProcW(hwnd, message, wParam, lParam);
+    };
     switch (message) {
     case WM_SETFOCUS: {
         const LRESULT result = next();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # bench_smoke.sh RUN_BENCH BUILD: runs the bench for three seconds and checks that the report has a
-# figure in every place it should, and n/a only where a tool is missing.
+# figure in every place it should, and n/a only where a tool is missing (xclock, valgrind).
 set -euo pipefail
 
 run_bench=$1
@@ -54,8 +54,23 @@ if [ -x "$build/bench/tavrin_bench_tick" ]; then
     mapfile -t cells < <(row "BM_Timer1Timer/analog:0")
     numeric "${cells[0]:-}" || fail "no tick benchmark"
 fi
+
+target() { # target NAME -> the measured cell of a target row
+    awk -F'|' -v t="$1" '{ gsub(/^ +| +$/, "", $2) } $2 == t { gsub(/ /, "", $3); print $3; exit }' "$report"
+}
+
+# The steady tick on the X server: allocations always; instructions where callgrind is at hand.
 if [ -x "$build/bench/tavrin_tickloop" ]; then
-    mapfile -t cells < <(row "digital")
-    numeric "${cells[1]:-}" || fail "no paint audit"
+    for mode in "tavrin Digital" "tavrin Digital && Analog"; do
+        numeric "$(target "allocations per steady tick in our own code, $mode")" || fail "$mode: no own allocations"
+        numeric "$(target "allocations per tick $mode ÷ bare Qt")" || fail "$mode: no allocation ratio"
+        ir=$(target "instructions per tick $mode ÷ bare Qt")
+        if command -v valgrind >/dev/null; then
+            numeric "$ir" || fail "$mode: no instruction ratio"
+        else
+            [ "$ir" = n/a ] || fail "$mode: instructions '$ir' without valgrind"
+        fi
+    done
+    numeric "$(target "paints no change asked for")" || fail "no paint audit"
 fi
 echo "PASS: bench report complete"

@@ -23,7 +23,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -315,6 +314,10 @@ void TestAccessibility::dialIsNamedByBeatAndShownOnlyInTheLargeMode()
     // Below the small mode's edge the dial and its marks are not there to a reader.
     QVERIFY(dial->state().invisible);
     QVERIFY(accessible(QtWidget(m_form1->Label5))->state().invisible);
+    // The line that names it is its label, both ways.
+    QAccessibleInterface* line = accessible(QtWidget(m_form1->Label2));
+    QVERIFY(dial->relations(QAccessible::Label).contains({ line, QAccessible::Label }));
+    QVERIFY(line->relations(QAccessible::Labelled).contains({ dial, QAccessible::Labelled }));
 
     // One beat is 86.4 seconds; the name moves with the next tick (that no one is told of it at every beat
     // is for the screen reader's client to hear: offscreen, Qt tells no one anything).
@@ -469,12 +472,12 @@ void TestAccessibility::tabReachesLinksAfterOk()
         QTRY_VERIFY(QApplication::focusWidget() != before);
         reached << QApplication::focusWidget();
         // The focused link is underlined, the one left behind no longer.
-        if (auto* link = qobject_cast<QLabel*>(reached.last())) {
+        if (QWidget* link = reached.last(); dynamic_cast<TLabel*>(ControlOf(link))) {
             QVERIFY(link->font().underline());
             QVERIFY(accessible(link)->state().focused);
         }
-        if (auto* left = qobject_cast<QLabel*>(before)) {
-            QVERIFY(!left->font().underline());
+        if (dynamic_cast<TLabel*>(ControlOf(before))) {
+            QVERIFY(!before->font().underline());
         }
     }
     QCOMPARE(reached, expected);

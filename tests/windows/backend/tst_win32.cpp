@@ -2,6 +2,7 @@
 // The Win32 backend on the real user32, gdi32 and comctl32 (under Wine): what only the windows themselves
 // show. Keys and clicks are posted as the system would post them, so they take the same road through the
 // message loop, the window procedures and the subclassed controls.
+#include "formats.h"
 #include "formatsettings.h"
 #include "modalprobe.h"
 #include "settings.h"
@@ -22,9 +23,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <set>
+#include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <cstdlib>
@@ -541,19 +545,28 @@ TEST(Win32Edges, AllocationFailureInAWindowProcedureIsReportedAfterTheMessage)
 {
     Windows windows;
     ErrorBoxes errors;
+    // A label whose text arrived while it was hidden lays the text out at its first paint.
+    windows.form1->Label1->SetCaption("12:00:00");
+    const std::wstring typed = L"a text longer than a string keeps in place";
+    // Each message is one the window handles itself with an allocation of ours: routing a message to a
+    // window allocates nothing.
     struct Case
     {
         const char* what;
         HWND hwnd;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
     };
-    for (const Case& c : { Case { "form, a class of ours", Win32Handle(windows.form1.get()) },
-                           Case { "label, a class of ours", Win32Handle(windows.form1->Label1) },
-                           Case { "OK button, a subclassed control", Win32Handle(windows.form2->BitBtn1) },
-                           Case { "masked field, a subclassed control", Win32Handle(windows.form4->MaskEdit1) } }) {
+    for (const Case& c :
+         { Case { "form, a class of ours", Win32Handle(windows.form1.get()), WM_SETTINGCHANGE, SPI_SETWORKAREA, 0 },
+           Case { "label, a class of ours", Win32Handle(windows.form1->Label1), WM_PAINT, 0, 0 },
+           Case { "masked field, a subclassed control", Win32Handle(windows.form4->MaskEdit1), WM_SETTEXT, 0,
+                  reinterpret_cast<LPARAM>(typed.c_str()) } }) {
         errors.shown.clear();
         {
             const FailingAllocations failing;
-            SendMessageW(c.hwnd, WM_NULL, 0, 0);
+            SendMessageW(c.hwnd, c.message, c.wParam, c.lParam);
         }
         EXPECT_TRUE(errors.shown.empty()) << c.what;
         ASSERT_TRUE(PumpUntil([&] { return !errors.shown.empty(); })) << c.what << ": never reported";
@@ -1133,6 +1146,190 @@ TEST(Win32Paint, AWindowOpenedByTheKeyboardShowsItsFocusAtOnce)
         }
         EXPECT_TRUE(about.BitBtn1->Focused());
         EXPECT_EQ(requests.count() > 0, byKeys) << (byKeys ? "by keys" : "after a click");
+    }
+}
+
+// The pixels a window shows on the screen just now, row by row (0x00RRGGBB).
+std::vector<std::uint32_t> shownPixels(HWND hwnd)
+{
+    RECT client {};
+    GetClientRect(hwnd, &client);
+    BITMAPINFO format {};
+    format.bmiHeader = { sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+    void* bits = nullptr;
+    const HDC dc = GetDC(hwnd);
+    const HDC copy = CreateCompatibleDC(dc);
+    const HBITMAP bitmap = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(copy, bitmap);
+    BitBlt(copy, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> pixels(first, first + client.right * client.bottom);
+    SelectObject(copy, old);
+    DeleteObject(bitmap);
+    DeleteDC(copy);
+    ReleaseDC(hwnd, dc);
+    for (std::uint32_t& pixel : pixels) {
+        pixel &= 0xFFFFFF;
+    }
+    return pixels;
+}
+
+// Where two pictures of a window `width` pixels wide differ first; empty when they are the same.
+std::string difference(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& fresh, int width)
+{
+    if (shown.size() != fresh.size()) {
+        return "the sizes differ";
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] != fresh[i]) {
+            char text[96];
+            std::snprintf(text, sizeof text, "pixel %d,%d: %06x shown, %06x when painted afresh", int(i) % width,
+                          int(i) / width, unsigned(shown[i]), unsigned(fresh[i]));
+            return text;
+        }
+    }
+    return {};
+}
+
+// A window with one label, as the clock's lines sit on the main window.
+struct LabelWindow
+{
+    LabelWindow()
+    {
+        window.SetClientSize(130, 21);
+        label = Designed(new TLabel(&window), "Line", 8, 4, 114, 13);
+    }
+
+    HWND line() const
+    {
+        return Win32Handle(label);
+    }
+
+    int width() const
+    {
+        RECT client {};
+        GetClientRect(line(), &client);
+        return client.right;
+    }
+
+    TForm window;
+    TLabel* label;
+};
+
+std::vector<std::string> everyPositionOnce(std::string text, const std::string& replacements)
+{
+    std::vector<std::string> texts { text };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        text[i] = replacements[i];
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::vector<std::string> longTimes(const LongTimeFormat& format, std::initializer_list<LocalDateTime> times)
+{
+    std::vector<std::string> texts;
+    for (const LocalDateTime& time : times) {
+        texts.push_back(FormatLongTime(format, time));
+    }
+    return texts;
+}
+
+// A label draws a text it lays out glyph by glyph exactly as DrawTextW draws it, so the windows look as
+// they did when every label was drawn that way.
+TEST(Win32Paint, ALabelDrawsItsTextAsDrawTextDoes)
+{
+    for (const char* text : { "10:58:58", "AVATAR To Te @ 1/7", "Date: 28/12/2028", "\xd9\x85 10:58:58" }) {
+        LabelWindow w;
+        ASSERT_TRUE(ShowActive(w.window));
+        const std::vector<std::uint32_t> background = shownPixels(w.line());
+        w.label->SetCaption(text);
+        const std::vector<std::uint32_t> shown = shownPixels(w.line());
+
+        // The same text drawn by DrawTextW over the same background, in the same font and colour.
+        RECT client {};
+        GetClientRect(w.line(), &client);
+        BITMAPINFO format {};
+        format.bmiHeader = { sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+        void* bits = nullptr;
+        const HDC screen = GetDC(nullptr);
+        const HDC dc = CreateCompatibleDC(screen);
+        const HBITMAP bitmap = CreateDIBSection(screen, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HGDIOBJ old = SelectObject(dc, bitmap);
+        std::memcpy(bits, background.data(), background.size() * sizeof(std::uint32_t));
+        const HGDIOBJ font = SelectObject(dc, Win32::FormFont(96));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        const std::wstring wide = Win32::Wide(text);
+        DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &client,
+                  DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP);
+        GdiFlush();
+        const auto* first = static_cast<const std::uint32_t*>(bits);
+        std::vector<std::uint32_t> expected(first, first + shown.size());
+        for (std::uint32_t& pixel : expected) {
+            pixel &= 0xFFFFFF;
+        }
+        SelectObject(dc, font);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        ASSERT_NE(shown, background) << text << ": nothing drawn";
+        EXPECT_EQ(difference(shown, expected, w.width()), "") << text;
+    }
+}
+
+// Whatever a new text changes, where and at whatever resolution, the label then shows what painting it
+// afresh shows: no digit of an earlier text is left standing.
+TEST(Win32Paint, ANewTextLeavesNoStalePixel)
+{
+    LongTimeFormat twelveHour;
+    twelveHour.marker = LongTimeFormat::Marker::Trailing;
+    twelveHour.hourLeadingZero = false;
+    LongTimeFormat markerFirst = twelveHour;
+    markerFirst.marker = LongTimeFormat::Marker::Leading;
+    markerFirst.amText = "\xd8\xb5";
+    markerFirst.pmText = "\xd9\x85";
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases {
+        { "every position", everyPositionOnce("10:58:58", "21.47/19") },
+        // As a 12-hour locale shows the time, the text grows and shrinks by a digit.
+        { "12-hour clock",
+          longTimes(twelveHour,
+                    { { 2026, 12, 15, 9, 59, 59, 0 },
+                      { 2026, 12, 15, 10, 0, 0, 0 },
+                      { 2026, 12, 15, 12, 59, 59, 0 },
+                      { 2026, 12, 15, 13, 0, 0, 0 },
+                      { 2026, 12, 15, 1, 0, 0, 0 } }) },
+        { "marker first",
+          longTimes(markerFirst,
+                    { { 2026, 12, 15, 9, 59, 59, 0 }, { 2026, 12, 15, 10, 0, 0, 0 }, { 2026, 12, 15, 13, 0, 0, 0 } }) },
+        { "shorter and longer", { "Date: 28/12/2028", "Date: 1/1/2029", "", "Date: 31/12/2029" } },
+    };
+    for (const int dpi : { 96, 144, 120 }) {
+        for (const auto& [name, texts] : cases) {
+            LabelWindow w;
+            ASSERT_TRUE(ShowActive(w.window));
+            w.label->SetCaption(texts.front());
+            if (dpi != 96) {
+                // Taken to a monitor of another resolution while it shows a text.
+                const HWND form = Win32Handle(&w.window);
+                RECT before {};
+                GetWindowRect(form, &before);
+                SIZE wanted { before.right - before.left, before.bottom - before.top };
+                SendMessageW(form, WM_GETDPISCALEDSIZE, static_cast<WPARAM>(dpi), reinterpret_cast<LPARAM>(&wanted));
+                RECT suggested { before.left, before.top, before.left + wanted.cx, before.top + wanted.cy };
+                SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+                RedrawWindow(form, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            }
+            for (const std::string& text : texts) {
+                w.label->SetCaption(text);
+                const std::vector<std::uint32_t> shown = shownPixels(w.line());
+                RedrawWindow(w.line(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                EXPECT_EQ(difference(shown, shownPixels(w.line()), w.width()), "")
+                    << name << " at " << dpi << " DPI, after \"" << text << "\"";
+            }
+        }
     }
 }
 
