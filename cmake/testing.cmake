@@ -50,8 +50,12 @@ macro(tavrin_use_googletest)
     if(NOT TARGET GTest::gtest)
         # SYSTEM: our warning flags are not GoogleTest's business.
         add_subdirectory(${TAVRIN_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-        add_library(GTest::gtest ALIAS gtest)
-        add_library(GTest::gtest_main ALIAS gtest_main)
+        # Its own CMake files name them so from version 1.11 on.
+        foreach(library gtest gtest_main)
+            if(NOT TARGET GTest::${library})
+                add_library(GTest::${library} ALIAS ${library})
+            endif()
+        endforeach()
     endif()
 endmacro()
 
