@@ -18,12 +18,11 @@ cache=${2:-}
 [ -n "$cache" ] && [[ $command =~ ^(path|build)$ ]] || { echo "usage: image.sh path|build CACHE [PACKAGE...]" >&2; exit 2; }
 shift 2
 
-# The machine's own: Debian's kernel, 32-bit Wine, CTest to run the tests and the MinGW objdump that
-# checks a program's imports; then the tests' tools (an X server, a window manager, xdotool, ImageMagick,
-# tesseract, fonts...).
+# The machine's own: Debian's kernel, 32-bit Wine and CTest to run the tests; then the tests' tools (an X
+# server, a window manager, xdotool, ImageMagick, tesseract, fonts...).
 packages=(
     linux-image-amd64 initramfs-tools kmod
-    wine wine32:i386 libwine:i386 fonts-wine cmake binutils-mingw-w64-i686
+    wine wine32:i386 libwine:i386 fonts-wine cmake
     "$@"
 )
 # The initramfs needs only the disk and its file system.
