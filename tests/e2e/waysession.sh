@@ -1,11 +1,17 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
-# Shared by the Wayland end-to-end test and its screenshots (sourced): a private headless sway, a pointer
-# and a keyboard for it, and the compositor's view of the program's windows. The sourcing script sets
-# $work (a scratch directory), $app_pid for the program it starts, defines fail(), and calls
-# stop_wayland from its exit trap.
+# The Wayland session of the end-to-end test and its screenshots (sourced; bash): a private headless sway,
+# a pointer and a keyboard for it, and the compositor's view of the program's windows. It gives the app
+# harness (app.sh) what xsession.sh gives it on X11; a window's id here is its title. The sourcing
+# script sets $work (a scratch directory) and calls stop_wayland from its exit trap.
 # sway refuses to run as root; as root it runs as the unprivileged user $TAVRIN_TEST_USER (default
 # tavrin-test, made by `make test`), the program itself as the caller.
+# shellcheck source=tests/e2e/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+# What a program started on this session gets on top of its environment: Qt's own Wayland platform.
+# shellcheck disable=SC2034 # read by app.sh
+session_env=(QT_QPA_PLATFORM=wayland)
 
 way_runtime=""
 sway_pid=""
@@ -105,9 +111,18 @@ click() { # click X Y [BUTTON]: on the screen
     pointer_do release "${3:-1}"
 }
 
-keys() { # keys KEY...: xkb key names
-    local args=() key
-    for key in "$@"; do args+=(-k "$key"); done
+keys() { # keys KEY...: xkb key names, with modifiers as in shift+F10
+    local args=() key modifiers modifier
+    for key in "$@"; do
+        modifiers=()
+        while [[ $key == *+* ]]; do
+            modifiers+=("${key%%+*}")
+            key=${key#*+}
+        done
+        for modifier in "${modifiers[@]}"; do args+=(-M "$modifier"); done
+        args+=(-k "$key")
+        for modifier in "${modifiers[@]}"; do args+=(-m "$modifier"); done
+    done
     wtype "${args[@]}"
 }
 
@@ -127,21 +142,44 @@ wait_node() { # wait_node TITLE CONDITION: until the window is there and the jq 
     fail "'$1' never met $2: ${record:-no such window}"
 }
 
-client_box() { # client_box TITLE -> "X Y WIDTH HEIGHT", the client area on the screen
+client_rect() { # client_rect TITLE -> "X Y W H", the client area on the screen
     node "$1" | jq -r '"\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y) \(.window_rect.width) \(.window_rect.height)"'
 }
 
-client_click() { # client_click TITLE X Y [BUTTON]: at client coordinates
+click_client() { # click_client TITLE X Y [BUTTON]: at that point of the client area
     local x y
-    read -r x y _ < <(client_box "$1")
+    read -r x y _ <<<"$(client_rect "$1")"
     click $((x + $2)) $((y + $3)) "${4:-1}"
 }
 
-menu() { # menu KEYS...: right-click the clock, then keys in its menu
-    # Raised first, as a click on a part of it that shows would: a dialog may cover the place clicked.
-    swaymsg "[pid=$app_pid title=\"^Tavrin 1.0\$\"] focus" >/dev/null
-    wait_node "Tavrin 1.0" '.focused'
-    client_click "Tavrin 1.0" 60 40 3
+wait_window() { # wait_window TITLE -> its id, the title, once the program shows it
+    wait_node "$1" true
+    echo "$1"
+}
+
+wait_gone() { # wait_gone TITLE
+    local title=$1
+    poll 10 '[ -z "$(node "$title")" ]' || fail "window '$title' is still shown"
+}
+
+focus_window() { # focus_window TITLE: raised and focused, as a click on a part of it that shows would
+    swaymsg "[pid=$app_pid title=\"^$1\$\"] focus" >/dev/null
+    wait_node "$1" '.focused'
+}
+
+# The pointer is there before the click: a move the program hears only once the menu shows would choose
+# the item under it. The compositor lists no popups: the menu is given its time.
+popup_menu() { # popup_menu TITLE X Y CLASS: a right click at that point of the client area, the menu then open
+    local x y
+    focus_window "$1"
+    read -r x y _ <<<"$(client_rect "$1")"
+    pointer_do move $((x + $2)) $((y + $3))
+    sleep 0.3
+    pointer_do press 3
+    pointer_do release 3
     sleep 0.5
-    keys "$@"
+}
+
+park_pointer() { # park_pointer: the pointer in the screen's corner, where it covers nothing and opens no hint
+    pointer_do move 1023 767
 }

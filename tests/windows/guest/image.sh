@@ -28,7 +28,7 @@ packages=(
 # The initramfs needs only the disk and its file system.
 initramfs_modules=(virtio_pci virtio_blk ext4)
 
-key=$( (cat "$0" "$here/init.sh" "$here/bake.sh" && printf '%s\n' "${packages[@]}" | sort -u) | sha256sum | cut -c1-16)
+key=$( (cat "$0" "$here/init.sh" "$here/bake.sh" "$here/../wineenv.sh" && printf '%s\n' "${packages[@]}" | sort -u) | sha256sum | cut -c1-16)
 image=$cache/windows32-$key
 if [ "$command" = path ]; then
     echo "$image"
@@ -105,6 +105,7 @@ began=$(date +%s)
 job=$work/job
 mkdir -p "$job"
 cp "$here/bake.sh" "$job/job.sh"
+cp "$here/../wineenv.sh" "$job/wineenv.sh"
 "$here/boot.sh" "$work" "$job" 900 --keep >&2 || die "the prefix job did not finish; console: $(tail -n 20 "$job/console.log")"
 grep -q '^baked' "$job/status" 2>/dev/null ||
     die "no prefix made: $(cat "$job/status" 2>/dev/null) $(tail -n 20 "$job/bake.log" "$job/console.log" 2>/dev/null)"
