@@ -34,11 +34,13 @@ TEST_USER := tavrin-test
 
 # $(call configure,TREE,-DNAME=VALUE...): configures TREE unless its cache already holds every setting
 # given, so an entry point's tree is configured once and one made by another entry point gets its settings.
-configure = @for setting in $(2); do \
+# configure_tree is the same as a shell command, for a recipe's own loops.
+configure_tree = for setting in $(2); do \
 	  setting=$${setting\#-D}; \
 	  grep -qE "^$${setting%%=*}:[A-Z]+=$${setting\#*=}$$" $(1)/CMakeCache.txt 2>/dev/null || \
-	    { cmake -S . -B $(1) $(2); break; }; \
+	    { cmake -S . -B $(1) $(2) || exit 1; break; }; \
 	done
+configure = @$(call configure_tree,$(1),$(2))
 
 .PHONY: all deps test-deps test-user app build run test clean
 

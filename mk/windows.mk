@@ -39,8 +39,8 @@ windows-app-deps:
 windows: windows-app-deps
 	@for arch in $(WINDOWS_APP_ARCHS); do \
 	  dir=$(WINDOWS_BUILD)/tavrin-$$arch; \
-	  cmake -S . -B $$dir -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-$$arch.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
-	        -DTAVRIN_WERROR=ON -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=ON >/dev/null && \
+	  $(call configure_tree,$$dir,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-$$arch.cmake \
+	         -DCMAKE_BUILD_TYPE=MinSizeRel -DTAVRIN_WERROR=ON -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=ON) && \
 	  cmake --build $$dir -j $(shell nproc) --target tavrin && \
 	  sh tests/windows/imports.sh $$arch $$dir/tavrin.exe || exit 1; \
 	done
