@@ -46,8 +46,9 @@ open_menu() { # open_menu -> id of the menu a right click on the clock opened
     popup_menu "$main" $(design_point main face) "$(app_class)"
 }
 
-# The pointer stays where the click was: the scripts that read the screen or take pictures park it
-# themselves, where no hint can cover what they look at.
+# The pointer stays where the click was: under XWayland, a pointer parked between two menus made the next
+# one choose the item below the one asked for. The scripts that read the screen or take pictures park it
+# themselves, where no hint covers what they look at.
 menu() { # menu ITEM: a right click on the clock, then ITEM in its menu
     local item
     item=$(menu_keys "$1")
