@@ -99,8 +99,11 @@ analog
 shoot "$main" "$work/w1.png"
 n=2
 for item in "Time Option BMT:$bmt_title" "Bell:$bell_title" "About:$about_title"; do
-    menu "${item%%:*}"
+    # The pointer leaves before the dialog opens: a link under it would take its hover colour.
+    open_menu >/dev/null
     park_pointer
+    # shellcheck disable=SC2046 # the keys are meant to split
+    keys $(menu_keys "${item%%:*}")
     park_pointer
     id=$(wait_window "${item#*:}")
     sleep 1 # drawn whole

@@ -70,8 +70,11 @@ all_windows() { # all_windows OUT
     shoot "$main" "$work/w1.png"
     local n=2 item id
     for item in "Time Option BMT:$bmt_title" "Bell:$bell_title" "About:$about_title"; do
-        menu "${item%%:*}"
+        # The pointer leaves before the dialog opens: a link under it would take its hover colour.
+        open_menu >/dev/null
         park_pointer
+        # shellcheck disable=SC2046 # the keys are meant to split
+        keys $(menu_keys "${item%%:*}")
         park_pointer
         id=$(wait_window "${item#*:}")
         shoot "$id" "$work/w$n.png"

@@ -84,9 +84,7 @@ design_width() { # design_width WINDOW
 
 design_point() { # design_point WINDOW PART -> "X Y", a point inside PART at 100 %
     case $1.$2 in
-    # The clock's first line, where a right click opens the menu: below it the About window, which opens
-    # in the middle of a small screen, has no link, which would keep the pointer's hover colour.
-    main.face) echo 20 20 ;;
+    main.face) echo 60 40 ;; # the clock's lines, where a right click opens the menu
     bell.time) echo 60 50 ;; # the clock time field
     bell.on) echo 157 46 ;; # "on" of the bell's pair
     bell.file) echo 60 154 ;; # the file to open
