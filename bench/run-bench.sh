@@ -62,6 +62,9 @@ have_xclock=0
 . "$(dirname "$0")/../tests/e2e/xsession.sh"
 
 work=$(mktemp -d)
+# shellcheck source=tests/e2e/app.sh
+. "$(dirname "$0")/../tests/e2e/app.sh"
+app_command=("$tavrin")
 xvfb_pid=""
 launch_ms=""
 declare -A pid=() win=()
@@ -162,7 +165,9 @@ status_kb() { # status_kb PID FIELD -> kB
 }
 
 size_of() { # size_of WINDOW -> "W H"
-    xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }'
+    local w h
+    read -r _ _ w h <<<"$(geometry "$1")"
+    echo "$w $h"
 }
 
 # --- start-up: exec to mapped, median of interleaved rounds; the first, cold round is not counted ---
@@ -199,17 +204,12 @@ done
 
 # The second clock goes to "Digital && Analog" through its menu, as a person would switch it. Without a
 # window manager no frame is known, so 208 outside less the design's 27-pixel frame is its client height.
-read -r ox oy < <(xwininfo -id "${win[tavrin_analog]}" |
-    awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x, y }')
-menu_opened_by xdotool mousemove $((ox + 60)) $((oy + 40)) click 3
-xdotool key Down Down Return
-for _ in $(seq 50); do
-    [ "$(size_of "${win[tavrin_analog]}")" = "122 181" ] && break
-    sleep 0.1
-done
-[ "$(size_of "${win[tavrin_analog]}")" = "122 181" ] || fail "the second clock did not switch to the dial"
+main=${win[tavrin_analog]}
+menu "Digital & Analog"
+# shellcheck disable=SC2016 # poll expands the condition
+poll 5 '[ "$(size_of "$main")" = "122 181" ]' || fail "the second clock did not switch to the dial"
 # The pointer parks away from every window, so no hint pops up during the run.
-xdotool mousemove 1270 1010
+park_pointer
 sleep 1
 
 running=()

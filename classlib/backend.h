@@ -17,8 +17,8 @@
 //   TFormatSettings                   formatsettings.cpp
 //   TCanvas                           canvas.cpp (with the drawn icons)
 //   TAccessibleInfo                   accessibility.cpp
-// What every control's platform window shares is in qtpeer.h and application.cpp on Qt, in win32peer.h
-// and window.cpp on Win32.
+// What every control's platform window shares is in window.cpp, declared in qtpeer.h on Qt and in
+// win32peer.h on Win32; the canvas's class, for the backend's own drawing, in canvas.h.
 #pragma once
 
 #include "clock.h"

@@ -114,9 +114,7 @@ void TMaskEdit::followFormatSettings()
     if (!m_ownTimeSeparator) {
         applySeparator(true, settings.LongTime.separator);
     }
-    if (!m_ownDateSeparator) {
-        applySeparator(false, settings.DateSeparator);
-    }
+    applySeparator(false, settings.DateSeparator);
 }
 
 void TMaskEdit::applySeparator(bool time, const std::string& separator)
@@ -147,17 +145,6 @@ void TMaskEdit::SetTimeSeparator(const std::string& separator)
 {
     m_ownTimeSeparator = true;
     applySeparator(true, separator);
-}
-
-std::string TMaskEdit::DateSeparator() const
-{
-    return U32ToUtf8(m_engine.dateSeparator());
-}
-
-void TMaskEdit::SetDateSeparator(const std::string& separator)
-{
-    m_ownDateSeparator = true;
-    applySeparator(false, separator);
 }
 
 std::string TMaskEdit::Text() const

@@ -24,12 +24,10 @@ public:
     // See MaskEngine for the grammar (UTF-8). An empty mask makes a plain edit box.
     void SetEditMask(const std::string& mask);
     bool IsMasked() const;
-    // What ":" and "/" in the mask stand for; they follow the regional settings unless set here.
-    // Values typed so far stay.
+    // What ":" in the mask stands for; it follows the regional settings unless set here, as "/" always
+    // does. Values typed so far stay.
     std::string TimeSeparator() const;
     void SetTimeSeparator(const std::string& separator);
-    std::string DateSeparator() const;
-    void SetDateSeparator(const std::string& separator);
 
     // What the field yields: literals (unless the mask drops them) and a blank for every unfilled position.
     std::string Text() const override;
@@ -104,5 +102,4 @@ private:
     int m_listener = -1;
     bool m_modified = false;
     bool m_ownTimeSeparator = false;
-    bool m_ownDateSeparator = false;
 };

@@ -19,8 +19,16 @@ endif()
 install(TARGETS tavrin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(UNIX AND NOT APPLE)
+    # The metainfo, the manual page and the changelog get the project's version here: project() is the one
+    # place it is written. The newest release in the metainfo and the changelog's newest entry carry it;
+    # a new version adds an entry above them, and the one below keeps its number written out.
+    set(packaging ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+    foreach(name ${TAVRIN_APP_ID}.metainfo.xml tavrin.1 changelog)
+        configure_file(${TAVRIN_PACKAGING_DIR}/${name}.in ${packaging}/${name} @ONLY)
+    endforeach()
+
     install(FILES ${TAVRIN_PACKAGING_DIR}/${TAVRIN_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    install(FILES ${TAVRIN_PACKAGING_DIR}/${TAVRIN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    install(FILES ${packaging}/${TAVRIN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
     set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/tavrin.svg DESTINATION ${icons}/scalable/apps
@@ -37,16 +45,14 @@ if(UNIX AND NOT APPLE)
     install(FILES ${TAVRIN_PACKAGING_DIR}/copyright DESTINATION ${docdir})
     find_program(TAVRIN_GZIP gzip)
     if(TAVRIN_GZIP)
-        file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/packaging)
         foreach(name changelog tavrin.1)
-            execute_process(COMMAND ${TAVRIN_GZIP} -9n -c ${TAVRIN_PACKAGING_DIR}/${name}
-                            OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/packaging/${name}.gz COMMAND_ERROR_IS_FATAL ANY)
-            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAVRIN_PACKAGING_DIR}/${name})
+            execute_process(COMMAND ${TAVRIN_GZIP} -9n -c ${packaging}/${name} OUTPUT_FILE ${packaging}/${name}.gz
+                            COMMAND_ERROR_IS_FATAL ANY)
         endforeach()
-        install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${docdir})
-        install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/tavrin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+        install(FILES ${packaging}/changelog.gz DESTINATION ${docdir})
+        install(FILES ${packaging}/tavrin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     else()
-        install(FILES ${TAVRIN_PACKAGING_DIR}/tavrin.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+        install(FILES ${packaging}/tavrin.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     endif()
 endif()
 

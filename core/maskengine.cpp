@@ -291,11 +291,6 @@ bool MaskEngine::keepsLiterals() const
     return m_keepLiterals;
 }
 
-bool MaskEngine::blanksFirst() const
-{
-    return m_blanksFirst;
-}
-
 int MaskEngine::cursor() const
 {
     return m_cursor;

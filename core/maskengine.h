@@ -54,7 +54,6 @@ public:
     bool isEmptyAt(int position) const;
     char32_t blankChar() const;
     bool keepsLiterals() const;
-    bool blanksFirst() const;
 
     // The cursor stands before the position of the same index, 0..size(). Values are clamped.
     int cursor() const;

@@ -1,9 +1,8 @@
 # SPDX-License-Identifier: MIT
 # `make deb`: the Debian package of the build tree (CPack, dependencies from dpkg-shlibdeps), checked by
-# lintian: errors and warnings fail the target, notes are only shown. Its tools stay out of `make deps`
-# because lintian alone brings some 125 packages (about 80 MB); `make test` skips the package check
-# without it.
-DEB_PACKAGES := dpkg-dev file lintian
+# lintian: errors and warnings fail the target, notes are only shown. Its tools (DEB_PACKAGES, in the
+# Makefile) stay out of `make deps` because lintian alone brings some 125 packages (about 80 MB); `make
+# test` installs them for its own package check.
 
 .PHONY: deb-deps deb
 

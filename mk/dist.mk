@@ -9,5 +9,4 @@ DIST_PACKAGES := zip unzip
 
 dist: windows
 	$(call apt_install,$(DIST_PACKAGES))
-	scripts/dist-windows.sh $(DIST_VERSION) $(WINDOWS_BUILD)/tavrin-i686/tavrin.exe \
-	    $(WINDOWS_BUILD)/tavrin-x86_64/tavrin.exe $(DIST_DIR)
+	scripts/dist-windows.sh $(DIST_VERSION) $(call windows_app,i686) $(call windows_app,x86_64) $(DIST_DIR)

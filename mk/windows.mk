@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
 # `make windows`: tavrin.exe for 32- and 64-bit Windows with Debian's MinGW-w64, each in a build tree of its
 # own (build-windows/tavrin-<arch>/tavrin.exe), checked to import nothing but system DLLs and of them only
-# what Windows XP has (tests/windows/imports.sh).
+# what Windows XP has (tests/windows/imports.sh). The one recipe that builds it: the Windows tests, the
+# bench (whose bare Win32 clock is built in the same tree, as tavrin.exe is) and `make dist` take it from
+# there.
 # `make test-windows`: the launcher and the class library's Win32 backend cross-built and run on the real
 # kernel32, user32, gdi32, comctl32, shell32 and advapi32 under Wine (the windows on an Xvfb display),
 # through CTest in a build tree of its own. `make test` never needs Wine.
@@ -17,25 +19,28 @@ WINDOWS_ARCH ?= $(eval WINDOWS_ARCH := $$(shell sh tests/windows/hostarch.sh $(W
 # xdotool (and the clipboard through xclip) at fixed instants of libfaketime's clock, and read the screen
 # with ImageMagick, the X utilities and tesseract.
 WINDOWS_PACKAGES = cmake make wine wine64 $(if $(filter i686,$(WINDOWS_ARCH)),wine32:i386 gcc-multilib) \
-                   g++-mingw-w64-$(subst _,-,$(WINDOWS_ARCH))-posix g++-mingw-w64-$(subst _,-,$(WINDOWS_ARCH))-win32 \
-                   googletest xvfb \
+                   $(call mingw,$(WINDOWS_ARCH),posix win32) googletest xvfb \
                    fonts-liberation2 fonts-dejavu-core openbox xdotool xclip x11-utils faketime imagemagick \
                    tesseract-ocr tesseract-ocr-eng
 WINDOWS_APP_ARCHS := i686 x86_64
 # The program is built with the compilers' win32 thread model (cmake/mingw-common.cmake tells why), the
 # GoogleTest programs with the posix one.
-WINDOWS_APP_PACKAGES := cmake make g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32
+WINDOWS_APP_PACKAGES := cmake make $(call mingw,$(WINDOWS_APP_ARCHS),win32)
+# $(call windows_app,ARCH): the tree and the program of one architecture.
+windows_tree = $(WINDOWS_BUILD)/tavrin-$(1)
+windows_app = $(abspath $(call windows_tree,$(1))/tavrin.exe)
 
 .PHONY: windows windows-app-deps windows-deps test-windows clean-windows
 
 windows-app-deps:
 	$(call apt_install,$(WINDOWS_APP_PACKAGES))
 
+# The benchmarks' part of a Windows tree is the bare Win32 clock alone, built only when the bench asks.
 windows: windows-app-deps
 	@for arch in $(WINDOWS_APP_ARCHS); do \
 	  dir=$(WINDOWS_BUILD)/tavrin-$$arch; \
-	  cmake -S . -B $$dir -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-$$arch.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
-	        -DTAVRIN_WERROR=ON -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF >/dev/null && \
+	  $(call configure_tree,$$dir,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-$$arch.cmake \
+	         -DCMAKE_BUILD_TYPE=MinSizeRel -DTAVRIN_WERROR=ON -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=ON) && \
 	  cmake --build $$dir -j $(shell nproc) --target tavrin && \
 	  sh tests/windows/imports.sh $$arch $$dir/tavrin.exe || exit 1; \
 	done
@@ -43,8 +48,9 @@ windows: windows-app-deps
 windows-deps:
 	$(call apt_install,$(WINDOWS_PACKAGES))
 
-test-windows: windows-deps
-	cmake -S tests/windows -B $(WINDOWS_BUILD) -DTAVRIN_SOURCE_DIR=$(CURDIR) -DTAVRIN_WINDOWS_ARCH=$(WINDOWS_ARCH)
+test-windows: windows-deps windows
+	cmake -S tests/windows -B $(WINDOWS_BUILD) -DTAVRIN_SOURCE_DIR=$(CURDIR) -DTAVRIN_WINDOWS_ARCH=$(WINDOWS_ARCH) \
+	      -DTAVRIN_APP_EXE=$(call windows_app,$(WINDOWS_ARCH))
 	cmake --build $(WINDOWS_BUILD) -j $(shell nproc)
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure
 

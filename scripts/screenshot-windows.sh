@@ -19,27 +19,31 @@ sh scripts/apt-install.sh wine wine64 xvfb xdotool x11-utils faketime imagemagic
 work=$(mktemp -d)
 # shellcheck source=tests/windows/winesession.sh
 source tests/windows/winesession.sh
-pids=()
 # A 64-bit prefix of its own, gone afterwards.
 wine_session x86_64 "$work/prefix"
-trap 'kill "${pids[@]}" 2>/dev/null || true; wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+app_command=("$loader" "$tavrin")
+# shellcheck source=tests/e2e/app.sh
+source tests/e2e/app.sh
+trap 'stop_app; wineserver -k 2>/dev/null || true; stop_openbox; stop_xvfb; rm -rf "$work"' EXIT
 
 start_xvfb 800x600
-pids+=("$xvfb_pid")
 start_openbox
 # Away from where the clock opens, so no hint shows in the picture.
-xdotool mousemove 0 0
+park_pointer
 background="#c8ccd0"
 
 # Wine keeps the formats of the locale the prefix was made in and updates them when a program starts in
-# another; the program would then read the old ones. So every Wine command here runs in the picture's locale.
-in_locale() { env LC_ALL=en_GB.UTF-8 LANG=en_GB.UTF-8 "$@"; }
+# another; the program would then read the old ones. So every Wine command here runs in the picture's locale
+# (which the host itself need not have).
+in_locale() { # in_locale FUNCTION: run in a subshell in the picture's locale, quietly
+    (
+        export LC_ALL=en_GB.UTF-8 LANG=en_GB.UTF-8
+        "$@"
+    ) >/dev/null 2>&1
+}
 
 echo "making a Wine prefix in $WINEPREFIX"
-(
-    export LC_ALL=en_GB.UTF-8 LANG=en_GB.UTF-8
-    boot_prefix
-) >/dev/null 2>&1
+in_locale boot_prefix
 # Wine draws the close button's cross with Marlett, which only its fonts package brings. That package
 # would also change the forms' font everywhere (the tests were measured without it), so only Marlett is
 # taken out of it, into this prefix.
@@ -50,65 +54,22 @@ else
 fi
 # Wine's desktop process starts with the first program that needs it, and takes seconds the first time:
 # started here, on the real clock, so the pictures are not held up.
-in_locale "$loader" rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>&1
+in_locale start_desktop
 
 find_libfaketime
 
-# The clock library goes into the program's process only: Wine reads the time of day there, and a
-# wineserver on a fake clock would date the prefix's files with it. The zone is UTC: the program's C
-# runtime reads TZ in its own syntax and takes a name like Europe/Zurich for UTC.
-start() { # start: the program at the fixed instant; sets $pid, $main and $started
-    in_locale env TZ=UTC LD_PRELOAD="$libfaketime" \
-        FAKETIME="@2026-12-15 14:24:36" FAKETIME_DONT_FAKE_MONOTONIC=1 "$loader" "$tavrin" >"$work/app.log" 2>&1 &
-    pid=$!
+# The zone is UTC: the program's C runtime reads TZ in its own syntax and takes a name like Europe/Zurich
+# for UTC.
+start() { # start: the program at the fixed instant; sets $main and $started
+    start_app "2026-12-15 14:24:36" LC_ALL=en_GB.UTF-8 LANG=en_GB.UTF-8
     started=$(date +%s%N)
-    pids+=("$pid")
-    main=$(wait_window "Tavrin 1.0")
-}
-
-stop() {
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-}
-
-# The popup menu is a window of the program without a title, with its corner where the click was.
-menu_shown() { # menu_shown X Y
-    local id
-    for id in $(xdotool search --onlyvisible --class '^tavrin\.exe$' 2>/dev/null); do
-        [ -z "$(xdotool getwindowname "$id" 2>/dev/null)" ] && [ "$(geometry "$id" | cut -d' ' -f1-2)" = "$1 $2" ] &&
-            return 0
-    done
-    return 1
-}
-
-menu() { # menu KEYS...: right-click the main window until its menu shows, then keys in it
-    local x y
-    read -r x y _ _ <<<"$(geometry "$main")"
-    x=$((x + 20)) y=$((y + 30))
-    for _ in $(seq 5); do
-        xdotool mousemove "$x" "$y" click 3
-        for _ in $(seq 20); do
-            if menu_shown "$x" "$y"; then
-                xdotool key "$@"
-                xdotool mousemove 0 0
-                return 0
-            fi
-            sleep 0.1
-        done
-        xdotool key Escape
-    done
-    echo "the menu did not open" >&2
-    exit 1
+    wait_main
 }
 
 analog() { # analog: the clock in "Digital && Analog", 208 high
-    menu Down Down Return
-    for _ in $(seq 50); do
-        [ "$(geometry "$main" | cut -d' ' -f4)" = 208 ] && return 0
-        sleep 0.1
-    done
-    echo "the clock did not switch to Digital && Analog" >&2
-    exit 1
+    menu "Digital & Analog"
+    park_pointer
+    poll 5 '[ "$(geometry "$main" | cut -d" " -f4)" = 208 ]' || fail "the clock did not switch to Digital && Analog"
 }
 
 shoot() { # shoot ID FILE: the window as it stands on the screen, 2.5 s into the program's run
@@ -123,11 +84,11 @@ shoot() { # shoot ID FILE: the window as it stands on the screen, 2.5 s into the
 mkdir -p docs
 start
 shoot "$main" "$work/digital.png"
-stop
+stop_app
 start
 analog
 shoot "$main" "$work/analog.png"
-stop
+stop_app
 convert "$work/digital.png" -size 16x1 xc:"$background" "$work/analog.png" -background "$background" \
     -gravity north +append -bordercolor "$background" -border 12 docs/screenshot-windows.png
 echo "wrote docs/screenshot-windows.png"
@@ -137,21 +98,21 @@ start
 analog
 shoot "$main" "$work/w1.png"
 n=2
-for dialog in "BMT:Down Down Down Down Return" "Bell:Down Down Down Down Down Return" \
-              "About Tavrin 1.0:Down Down Down Return"; do
-    # shellcheck disable=SC2086 # the keys are meant to split
-    menu ${dialog#*:}
-    id=$(wait_window "${dialog%%:*}")
+for item in "Time Option BMT:$bmt_title" "Bell:$bell_title" "About:$about_title"; do
+    # The pointer leaves before the dialog opens: a link under it would take its hover colour.
+    open_menu >/dev/null
+    park_pointer
+    # shellcheck disable=SC2046 # the keys are meant to split
+    keys $(menu_keys "${item%%:*}")
+    park_pointer
+    id=$(wait_window "${item#*:}")
     sleep 1 # drawn whole
     shoot "$id" "$work/w$n.png"
-    xdotool key Return
-    for _ in $(seq 50); do
-        [ -z "$(xdotool search --onlyvisible --name "^${dialog%%:*}\$" 2>/dev/null)" ] && break
-        sleep 0.1
-    done
+    keys Return
+    wait_gone "${item#*:}"
     n=$((n + 1))
 done
-stop
+stop_app
 convert \( "$work/w1.png" -size 16x1 xc:"$background" "$work/w2.png" -size 16x1 xc:"$background" "$work/w3.png" \
     -background "$background" -gravity north +append \) -size 1x16 xc:"$background" "$work/w4.png" \
     -background "$background" -gravity west -append -bordercolor "$background" -border 12 docs/windows-win32.png

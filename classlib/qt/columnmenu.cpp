@@ -91,7 +91,6 @@ bool QtColumnMenu::breakBefore(const QAction* action) const
 
 void QtColumnMenu::popup(const QPoint& globalPos)
 {
-    emit aboutToShow();
     ensurePolished();
     relayout();
     setActiveIndex(-1);

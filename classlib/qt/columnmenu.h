@@ -64,8 +64,6 @@ public:
 signals:
     // Emitted after the menu has closed and the action has been triggered.
     void triggered(QAction* action);
-    // Just before the menu is laid out for showing: the place to update texts and checks.
-    void aboutToShow();
     void aboutToHide();
 
 protected:

@@ -333,11 +333,14 @@ private:
                && current[current.size() - 1 - suffix] == next[next.size() - 1 - suffix]) {
             ++suffix;
         }
-        // Never inside a surrogate pair.
+        // Never inside a surrogate pair. A suffix that takes all of the text after the prefix starts where the
+        // prefix ends, which the first loop has already kept out of a pair: there is no unit before it to look
+        // at when the prefix is empty.
         while (prefix > 0 && prefix < current.size() && QChar::isLowSurrogate(current[prefix].unicode())) {
             --prefix;
         }
-        while (suffix > 0 && QChar::isHighSurrogate(current[current.size() - suffix - 1].unicode())) {
+        while (suffix > 0 && suffix < current.size() - prefix
+               && QChar::isHighSurrogate(current[current.size() - suffix - 1].unicode())) {
             --suffix;
         }
         line->deselect();

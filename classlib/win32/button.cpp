@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Buttons on Win32: the radio button (its group rules are the class library's), the OK button with the
 // green tick, and the group box, which is also the parent window of the radio buttons inside it.
+#include "canvas.h"
 #include "tbitbtn.h"
 #include "tgroupbox.h"
 #include "tradiobutton.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Drawing on Win32: the class library's canvas on GDI, smoothed by supersampling, and the OK buttons' tick
 // as an icon with soft edges.
-#include "glyphs.h"
+#include "canvas.h"
 
-#include "win32peer.h"
+#include "glyphs.h"
 
 #include <algorithm>
 #include <cmath>

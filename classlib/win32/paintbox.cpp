@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Drawn controls on Win32 (gauge, shape, image): a window class of our own that hands its paint to the
 // control on a smoothed GDI canvas and reports clicks and pointer moves.
+#include "canvas.h"
 #include "win32peer.h"
 
 namespace {

@@ -3,11 +3,12 @@
 # Builds the Debian package from a build tree with CPack into a scratch folder, checks its control
 # fields and contents, and runs lintian, which must report neither errors nor warnings.
 # Exits 77 when a tool is missing (Debian: dpkg-dev, file, lintian).
-# Usage: deb.sh CPACK BUILD_DIR WORK_DIR
+# Usage: deb.sh CPACK BUILD_DIR WORK_DIR VERSION   (VERSION: the project's, which the package must carry)
 set -eu
 cpack=$1
 build=$2
 work=$3
+version=$4
 
 missing=""
 command -v dpkg-shlibdeps >/dev/null 2>&1 || missing="$missing dpkg-dev"
@@ -39,7 +40,7 @@ for pkg in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 xdg-utils; do
 done
 [ -n "$(field Maintainer)" ] || { echo "FAIL: no Maintainer"; fail=1; }
 [ "$(field Section)" = utils ] || { echo "FAIL: Section is not utils"; fail=1; }
-[ "$(field Version)" = 1.0 ] || { echo "FAIL: Version is not 1.0"; fail=1; }
+[ "$(field Version)" = "$version" ] || { echo "FAIL: Version is $(field Version), not $version"; fail=1; }
 [ "$(field Suggests)" = qt6-wayland ] || { echo "FAIL: Suggests is not qt6-wayland"; fail=1; }
 
 contents=$(dpkg-deb --contents "$deb")

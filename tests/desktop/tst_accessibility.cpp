@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 class TestAccessibility : public QObject
 {
@@ -112,28 +113,29 @@ void walk(QAccessibleInterface* iface, Walk& result)
     }
 }
 
+// The role Qt must report for each of the class library's.
+// clang-format off
+constexpr std::pair<TAccessibleRole, QAccessible::Role> QtRoles[] = {
+    { TAccessibleRole::Window,       QAccessible::Window },
+    { TAccessibleRole::Grouping,     QAccessible::Grouping },
+    { TAccessibleRole::StaticText,   QAccessible::StaticText },
+    { TAccessibleRole::Link,         QAccessible::Link },
+    { TAccessibleRole::PushButton,   QAccessible::PushButton },
+    { TAccessibleRole::RadioButton,  QAccessible::RadioButton },
+    { TAccessibleRole::EditableText, QAccessible::EditableText },
+    { TAccessibleRole::ProgressBar,  QAccessible::ProgressBar },
+    { TAccessibleRole::Graphic,      QAccessible::Graphic },
+};
+// clang-format on
+
 QAccessible::Role qtRoleFor(TAccessibleRole role)
 {
-    switch (role) {
-    case TAccessibleRole::Window:
-        return QAccessible::Window;
-    case TAccessibleRole::Grouping:
-        return QAccessible::Grouping;
-    case TAccessibleRole::StaticText:
-        return QAccessible::StaticText;
-    case TAccessibleRole::Link:
-        return QAccessible::Link;
-    case TAccessibleRole::PushButton:
-        return QAccessible::PushButton;
-    case TAccessibleRole::RadioButton:
-        return QAccessible::RadioButton;
-    case TAccessibleRole::EditableText:
-        return QAccessible::EditableText;
-    case TAccessibleRole::ProgressBar:
-        return QAccessible::ProgressBar;
-    case TAccessibleRole::Graphic:
-        return QAccessible::Graphic;
+    for (const auto& [ours, qt] : QtRoles) {
+        if (ours == role) {
+            return qt;
+        }
     }
+    qFatal("no Qt role written down for role %d", int(role));
     return QAccessible::NoRole;
 }
 

@@ -7,14 +7,13 @@
 # log, which the client reads for what it would have said.
 set -euo pipefail
 
-tavrin=$1
+app_command=("$1")
 work=$(mktemp -d)
 xvfb_pid=""
-app_pid=""
 pids=()
 
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    stop_app
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
@@ -25,6 +24,8 @@ trap cleanup EXIT
 
 # shellcheck source=xsession.sh
 . "$(dirname "$0")/xsession.sh"
+# shellcheck source=app.sh
+. "$(dirname "$0")/app.sh"
 require_tools Xvfb xdotool dbus-launch dbus-send /usr/libexec/at-spi-bus-launcher orca script
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi missing"; exit 77; }
 find_libfaketime
@@ -51,22 +52,11 @@ done
 script --quiet --flush --command 'exec orca --disable speech --debug-file=/dev/tty' "$work/orca.log" \
     </dev/null >"$work/orca.out" 2>&1 &
 pids+=($!)
-for _ in $(seq $((300 * ${TAVRIN_TEST_SLOWDOWN:-1}))); do
-    grep -q 'registering keystroke listener' "$work/orca.log" 2>/dev/null && break
-    sleep 0.1
-done
-grep -q 'registering keystroke listener' "$work/orca.log" || fail "Orca did not start: $(tail -5 "$work/orca.log")"
+poll 30 'grep -q "registering keystroke listener" "$work/orca.log" 2>/dev/null' ||
+    fail "Orca did not start: $(tail -5 "$work/orca.log")"
 
 # 11:59:57: a beat ends three seconds in, while the client listens.
-env LC_ALL=C LANG=C TZ=UTC QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
-    LD_PRELOAD="$libfaketime" FAKETIME="@2026-12-15 11:59:57" "$tavrin" >"$work/app.log" 2>&1 &
-app_pid=$!
+start_app "2026-12-15 11:59:57" QT_ACCESSIBILITY=1
 
-status=0
-/usr/bin/python3 "$(dirname "$0")/atspi.py" "$app_pid" "$work/orca.log" || status=$?
-if [ $status != 0 ]; then
-    echo "--- program output:" >&2
-    cat "$work/app.log" >&2
-    exit $status
-fi
+/usr/bin/python3 "$(dirname "$0")/atspi.py" "$app_pid" "$work/orca.log" || fail "the screen reader's client (status $?)"
 echo "PASS: atspi"

@@ -7,17 +7,16 @@
 # manager: captions, tool-window frames, the mode heights, the title bar's close), hidpi (at 200 % on a
 # 1280 x 800 screen under a window manager: the modes' sizes, every window whole on the screen once settled),
 # late-wm (a window manager that starts, and starts again, after the clock: the mode heights).
+# shellcheck disable=SC2016 # poll's conditions are expanded when it evaluates them
 set -euo pipefail
 
-tavrin=$1
+app_command=("$1")
 case_name=$2
 work=$(mktemp -d)
 xvfb_pid=""
-app_pid=""
 
 cleanup() {
-    # A stopped program only ends once it goes on.
-    [ -n "$app_pid" ] && kill -CONT "$app_pid" 2>/dev/null && kill "$app_pid" 2>/dev/null || true
+    stop_app
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -26,6 +25,8 @@ trap cleanup EXIT
 
 # shellcheck source=xsession.sh
 . "$(dirname "$0")/xsession.sh"
+# shellcheck source=app.sh
+. "$(dirname "$0")/app.sh"
 require_tools Xvfb xdotool xwininfo xprop
 find_libfaketime
 if [ "$case_name" = hidpi ]; then
@@ -33,68 +34,45 @@ if [ "$case_name" = hidpi ]; then
 else
     start_xvfb 1024x768
 fi
+record_opener
 
-# A recording opener first on PATH: one line per argument, then a separator line.
-mkdir "$work/bin"
-cat >"$work/bin/xdg-open" <<REC
-#!/bin/sh
-for a in "\$@"; do printf '%s\n' "\$a"; done >>"$work/opened"
-echo --- >>"$work/opened"
-REC
-chmod +x "$work/bin/xdg-open"
-
-start_clock() { # start_clock "YYYY-MM-DD hh:mm:ss" (UTC, the program's zone too); $opener_path first on PATH
-    clock_start=$(date -u -d "$1" +%s)
-    real_start=$(date +%s%N)
-    env PATH="${opener_path:-$work/bin:$PATH}" LC_ALL=C LANG=C TZ=UTC QT_QPA_PLATFORM=xcb FAKETIME_DONT_FAKE_MONOTONIC=1 \
-        LD_PRELOAD="$libfaketime" FAKETIME="@$1" "$tavrin" >"$work/app.log" 2>&1 &
-    app_pid=$!
-}
-
-fake_now() { # fake_now -> the program's clock in whole seconds since the epoch, give or take its start-up
-    echo $((clock_start + ($(date +%s%N) - real_start) / 1000000000))
-}
-
-arm_bell() { # arm_bell HHMMSS FILE: the Bell dialog from the main window's menu, a clock time, "on", the file, OK
+arm_bell() { # arm_bell HHMMSS FILE: the Bell dialog from the clock's menu, a clock time, "on", the file, OK
     local bell
-    menu "$id" Down Down Down Down Down Return
-    bell=$(wait_window "Bell")
+    menu "Bell"
+    bell=$(wait_window "$bell_title")
     sleep 0.3
-    click_design "$bell" 60 50 273 234  # the time field, from its start
-    xdotool key Home
+    click_design "$bell" bell time # from its start
+    keys Home
     xdotool type --delay 40 "$1"
-    click_design "$bell" 157 46 273 234  # "on"
-    click_design "$bell" 60 154 273 234  # the file field, whatever it held before
-    xdotool key ctrl+a
+    click_design "$bell" bell on
+    click_design "$bell" bell file # whatever it held before
+    keys ctrl+a
     xdotool type --delay 20 "$2"
-    xdotool key Return
+    keys Return
 }
 
 size_of() { # size_of ID -> "WxH"
-    xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
+    local w h
+    read -r _ _ w h <<<"$(geometry "$1")"
+    echo "${w}x$h"
 }
 
 wait_size() { # wait_size ID WxH
-    for _ in $(seq 50); do
-        [ "$(size_of "$1")" = "$2" ] && return 0
-        sleep 0.1
-    done
-    fail "window is $(size_of "$1"), expected $2"
+    # shellcheck disable=SC2034 # the condition reads them
+    local id=$1 size=$2
+    poll 5 '[ "$(size_of "$id")" = "$size" ]' || fail "window is $(size_of "$1"), expected $2"
 }
 
-wait_opened() { # wait_opened TEXT
-    for _ in $(seq 150); do
-        grep -qxF -- "$1" "$work/opened" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    fail "opener was not called with '$1' (got: $(cat "$work/opened" 2>/dev/null))"
+opened_once() { # opened_once: after two more seconds, still one launch only
+    sleep 2
+    [ "$(launches | wc -l)" = 1 ] || fail "opened more than once: $(opened)"
 }
 
 check_frame() { # check_frame ID TITLE: the caption as given, only a close button, a title bar on the screen
     local props
     props=$(xprop -id "$1" _NET_WM_NAME _NET_WM_WINDOW_TYPE _NET_WM_ALLOWED_ACTIONS _NET_FRAME_EXTENTS)
     grep -qxF "_NET_WM_NAME(UTF8_STRING) = \"$2\"" <<<"$props" || fail "$2: caption is $(grep _NET_WM_NAME <<<"$props")"
-    if [ "$2" = "Tavrin 1.0" ]; then
+    if [ "$2" = "$main_title" ]; then
         # The clock is the program's entry on the task bar: an ordinary window, transient for none, not
         # left off the task bar. It asks for a close button alone (motif hints: move, resize of its fixed
         # size, close; border, title and menu); openbox still gives every ordinary window an iconify button.
@@ -114,7 +92,7 @@ check_frame() { # check_frame ID TITLE: the caption as given, only a close butto
     # The title bar on the screen, where the user can take hold of it.
     local l r t b x y
     read -r l r t b < <(frame_extents "$1")
-    read -r x y < <(origin_of "$1")
+    read -r x y _ _ <<<"$(geometry "$1")"
     [ $((x - l)) -ge 0 ] && [ $((y - t)) -ge 0 ] || fail "$2: title bar off the screen at $((x - l)),$((y - t))"
 }
 
@@ -125,42 +103,21 @@ frame_extents() { # frame_extents ID -> "LEFT RIGHT TOP BOTTOM"
 outer_size() { # outer_size ID -> "W H", frame included
     local l r t b w h
     read -r l r t b < <(frame_extents "$1")
-    read -r w h < <(size_of "$1" | tr x ' ')
+    read -r _ _ w h <<<"$(geometry "$1")"
     echo $((w + l + r)) $((h + t + b))
 }
 
 close_by_title_bar() { # close_by_title_bar ID: a click on the close button at the right end of the title bar
     local l r t b x y w h
     read -r l r t b < <(frame_extents "$1")
-    read -r x y < <(origin_of "$1")
-    read -r w h < <(size_of "$1" | tr x " ")
+    read -r x y w h <<<"$(geometry "$1")"
     xdotool mousemove $((x + w + r - 9)) $((y - t / 2)) click 1
 }
 
-key_menu() { # key_menu ID KEY KEYS...: KEY opens the main window's menu, then keys in it
-    local id=$1 key=$2 x y
-    shift 2
-    # Without a window manager the keyboard follows the pointer.
-    read -r x y < <(origin_of "$id")
-    xdotool mousemove $((x + 60)) $((y + 40))
-    menu_opened_by xdotool key "$key"
-    xdotool key "$@"
-}
-
 wait_outer() { # wait_outer ID HEIGHT WHAT: the outer height, frame included, comes to HEIGHT
-    local h
-    for _ in $(seq 50); do
-        read -r _ h < <(outer_size "$1")
-        [ "$h" = "$2" ] && return 0
-        sleep 0.1
-    done
-    fail "$3: outer height $h, not $2"
-}
-
-geometry_of() { # geometry_of ID -> "X Y W H LEFT RIGHT TOP BOTTOM": the client area and the frame around it
-    local x y
-    read -r x y < <(origin_of "$1")
-    echo "$x $y $(size_of "$1" | tr x ' ') $(frame_extents "$1")"
+    # shellcheck disable=SC2034 # the condition reads them
+    local id=$1 height=$2 h=""
+    poll 5 'read -r _ h < <(outer_size "$id"); [ "$h" = "$height" ]' || fail "$3: outer height $h, not $2"
 }
 
 # The window has settled once nothing of its place, size or frame changed for half a second; then it must
@@ -168,7 +125,7 @@ geometry_of() { # geometry_of ID -> "X Y W H LEFT RIGHT TOP BOTTOM": the client 
 wait_whole() { # wait_whole ID WHAT
     local now last="" same=0 x y w h l r t b screen_w screen_h
     for _ in $(seq 100); do
-        now=$(geometry_of "$1")
+        now="$(geometry "$1") $(frame_extents "$1")"
         if [ "$now" = "$last" ]; then
             same=$((same + 1))
             [ $same -ge 5 ] && break
@@ -180,7 +137,7 @@ wait_whole() { # wait_whole ID WHAT
     done
     [ $same -ge 5 ] || fail "$2 did not settle: $now"
     read -r x y w h l r t b <<<"$now"
-    read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    read -r screen_w screen_h < <(xdotool getdisplaygeometry)
     [ $((x - l)) -ge 0 ] && [ $((y - t)) -ge 0 ] && [ $((x + w + r)) -le "$screen_w" ] &&
         [ $((y + h + b)) -le "$screen_h" ] ||
         fail "$2 runs off the ${screen_w}x${screen_h} screen: ${w}x${h} at $x,$y inside a frame of $l $r $t $b"
@@ -189,100 +146,86 @@ wait_whole() { # wait_whole ID WHAT
 close_window() { # close_window ID TITLE: by its title bar, until it is gone
     # A window framed a moment ago may still be taking its final size, moving the button from under a
     # click that was already on its way; the click is tried again where the button now is.
+    local title=$2
     for _ in 1 2 3; do
         close_by_title_bar "$1"
-        for _ in $(seq 30); do
-            xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1 || return 0
-            sleep 0.1
-        done
+        poll 3 '[ -z "$(find_window "$title")" ]' && return 0
     done
     fail "window '$2' is still shown"
 }
 
-
 case "$case_name" in
 window)
-    start_clock "2026-12-15 12:00:00"
-    id=$(wait_window "Tavrin 1.0")
-    wait_size "$id" 122x77
+    start_app "2026-12-15 12:00:00"
+    wait_main
+    wait_size "$main" 122x77
     # The class task bars match against the desktop entry's StartupWMClass.
     wm_class=$(sed -n 's/^StartupWMClass=//p' "$(dirname "$0")/../../packaging/org.example.Tavrin.desktop")
-    [ -n "$wm_class" ] && xprop -id "$id" WM_CLASS | grep -q ", \"$wm_class\"\$" ||
-        fail "WM_CLASS $(xprop -id "$id" WM_CLASS) is not the desktop entry's '$wm_class'"
+    [ -n "$wm_class" ] && xprop -id "$main" WM_CLASS | grep -q ", \"$wm_class\"\$" ||
+        fail "WM_CLASS $(xprop -id "$main" WM_CLASS) is not the desktop entry's '$wm_class'"
     # Without a window manager no frame is known: the design's own 27 pixels of it are left out of the
     # mode heights (208 and 104), so the dial shows whole and "Digital" is the designed client area again.
-    menu "$id" Down Down Return
-    wait_size "$id" 122x181
-    menu "$id" Down Return
-    wait_size "$id" 122x77
+    menu "Digital & Analog"
+    wait_size "$main" 122x181
+    menu "Digital"
+    wait_size "$main" 122x77
     # The keyboard's two ways to the same menu.
     for key in Menu shift+F10; do
-        key_menu "$id" "$key" Down Down Return
-        wait_size "$id" 122x181
-        key_menu "$id" "$key" Down Return
-        wait_size "$id" 122x77
+        menu_by_key "$key" "Digital & Analog"
+        wait_size "$main" 122x181
+        menu_by_key "$key" "Digital"
+        wait_size "$main" 122x77
     done
-    menu "$id" Down Right Return
+    menu "Quit"
     wait_exit "Quit"
     ;;
 bell)
-    start_clock "2026-12-15 11:59:45"
-    id=$(wait_window "Tavrin 1.0")
+    start_app "2026-12-15 11:59:45"
+    wait_main
     arm_bell 120000 "$work/wake up.ogg"
     wait_opened "$work/wake up.ogg"
-    sleep 2
-    [ "$(grep -c -- '^---$' "$work/opened")" = 1 ] || fail "opened more than once: $(cat "$work/opened")"
+    opened_once
     kill -0 "$app_pid" 2>/dev/null || fail "the clock ended"
     ;;
 bell-paused)
     # Stopped from before the alarm until after it, as a laptop suspended over it is: the first tick after
     # the pause rings, once.
-    start_clock "2026-12-15 11:59:45"
-    id=$(wait_window "Tavrin 1.0")
+    start_app "2026-12-15 11:59:45"
+    wait_main
     arm_bell 120005 "$work/wake up.ogg"
-    wait_gone "Bell"
+    wait_gone "$bell_title"
     kill -STOP "$app_pid"
     stopped=$(fake_now)
     [ "$stopped" -lt "$(date -u -d "2026-12-15 12:00:04" +%s)" ] ||
         fail "the typing took too long: stopped at $(date -u -d "@$stopped" +%T)"
     until [ "$(fake_now)" -ge "$(date -u -d "2026-12-15 12:00:12" +%s)" ]; do sleep 0.2; done
-    [ ! -s "$work/opened" ] || fail "opened while stopped: $(cat "$work/opened")"
+    [ -z "$(launches)" ] || fail "opened while stopped: $(opened)"
     kill -CONT "$app_pid"
     wait_opened "$work/wake up.ogg"
-    sleep 2
-    [ "$(grep -c -- '^---$' "$work/opened")" = 1 ] || fail "opened more than once: $(cat "$work/opened")"
+    opened_once
     ;;
 bell-fails)
     # One box per failed ring, shown while the clock goes on.
     error_box() { # error_box: the program's error box comes within a minute, once, and Enter closes it
         local box=""
-        for _ in $(seq 600); do
-            box=$(xdotool search --onlyvisible --name '^Tavrin$' 2>/dev/null | head -n1 || true)
-            [ -n "$box" ] && break
-            sleep 0.1
-        done
-        [ -n "$box" ] || { cat "$work/app.log" >&2; fail "no error box"; }
+        poll 60 'box=$(find_window "$box_title"); [ -n "$box" ]' || fail "no error box"
         sleep 2
-        [ "$(xdotool search --onlyvisible --name '^Tavrin$' | wc -l)" = 1 ] || fail "more than one error box"
+        [ "$(xdotool search --onlyvisible --name "^$box_title\$" | wc -l)" = 1 ] || fail "more than one error box"
         xdotool windowfocus "$box" key Return
-        wait_gone "Tavrin"
+        wait_gone "$box_title"
     }
     # No opener installed at all.
     mkdir "$work/nothing"
-    opener_path="$work/nothing"
-    start_clock "2026-12-15 11:59:45"
-    id=$(wait_window "Tavrin 1.0")
+    start_app "2026-12-15 11:59:45" PATH="$work/nothing"
+    wait_main
     arm_bell 120000 "$work/wake up.ogg"
     error_box
-    kill "$app_pid"
-    wait "$app_pid" 2>/dev/null || true
+    stop_app
     # The desktop's own opener: a file removed since the bell was set, then one of a type nothing opens.
     require_tools xdg-open
-    export BROWSER="$work/nothing/browser"
-    opener_path="$work/nothing:$PATH"
     head -c 64 /dev/urandom >"$work/alarm.tavrin-unknown"
-    start_clock "2026-12-15 11:59:45"
-    id=$(wait_window "Tavrin 1.0")
+    start_app "2026-12-15 11:59:45" PATH="$work/nothing:$PATH" BROWSER="$work/nothing/browser"
+    wait_main
     arm_bell 120000 "$work/gone.ogg"
     error_box
     arm_bell "$(date -u -d "@$(($(fake_now) + 12))" +%H%M%S)" "$work/alarm.tavrin-unknown"
@@ -290,12 +233,12 @@ bell-fails)
     kill -0 "$app_pid" 2>/dev/null || fail "the clock ended"
     ;;
 about)
-    start_clock "2026-12-15 12:00:00"
-    id=$(wait_window "Tavrin 1.0")
-    menu "$id" Down Down Down Return
-    about=$(wait_window "About Tavrin 1.0")
+    start_app "2026-12-15 12:00:00"
+    wait_main
+    menu "About"
+    about=$(wait_window "$about_title")
     sleep 0.3
-    click_design "$about" 150 94 457 192
+    click_design "$about" about homepage
     wait_opened "https://tavrin.example.org/index.html"
     ;;
 frames)
@@ -303,26 +246,24 @@ frames)
     # the About window at its designed outer proportions, and the title bar's close doing what it should.
     require_tools openbox xprop
     start_openbox
-    start_clock "2026-12-15 12:00:00"
-    id=$(wait_window "Tavrin 1.0")
-    check_frame "$id" "Tavrin 1.0"
-    wait_size "$id" 122x77
+    start_app "2026-12-15 12:00:00"
+    wait_main
+    check_frame "$main" "$main_title"
+    wait_size "$main" 122x77
     # With the frame known, the mode heights are outer heights, title bar and frame included.
-    read -r _ _ top bottom < <(frame_extents "$id")
-    menu "$id" Down Down Return
-    wait_size "$id" 122x$((208 - top - bottom))
+    read -r _ _ top bottom < <(frame_extents "$main")
+    menu "Digital & Analog"
+    wait_size "$main" 122x$((208 - top - bottom))
     # "Digital" no taller inside than the designed client area, which ends above the dial, however thin
     # the frame.
-    menu "$id" Down Return
-    wait_size "$id" 122x$((104 - top - bottom < 77 ? 104 - top - bottom : 77))
-    for dialog in "BMT:Down Down Down Down Return" "Bell:Down Down Down Down Down Return" \
-                  "About Tavrin 1.0:Down Down Down Return"; do
-        title=${dialog%%:*}
-        # shellcheck disable=SC2086 # the keys are meant to split
-        menu "$id" ${dialog#*:}
+    menu "Digital"
+    wait_size "$main" 122x$((104 - top - bottom < 77 ? 104 - top - bottom : 77))
+    for item in "Time Option BMT:$bmt_title" "Bell:$bell_title" "About:$about_title"; do
+        title=${item#*:}
+        menu "${item%%:*}"
         window=$(wait_window "$title")
         check_frame "$window" "$title"
-        if [ "$title" = "About Tavrin 1.0" ]; then
+        if [ "$title" = "$about_title" ]; then
             # Designed 457 x 192 outside; grown alike in both directions where the font runs wider.
             read -r w h < <(outer_size "$window")
             [ "$w" -ge 457 ] && [ $((w * 192 - h * 457)) -le 457 ] && [ $((h * 457 - w * 192)) -le 457 ] ||
@@ -331,7 +272,7 @@ frames)
         close_window "$window" "$title"
         kill -0 "$app_pid" 2>/dev/null || fail "closing $title ended the program"
     done
-    close_by_title_bar "$id"
+    close_by_title_bar "$main"
     wait_exit "closing the main window"
     stop_openbox
     ;;
@@ -343,24 +284,18 @@ hidpi)
     # first shows), and must lie whole on the screen: frame, title bar and bottom edge.
     require_tools openbox xprop
     start_openbox
-    export QT_SCALE_FACTOR=2
-    start_clock "2026-12-15 12:00:00"
-    id=$(wait_window "Tavrin 1.0")
-    wait_size "$id" 244x154
-    menu "$id" Down Down Return
-    for _ in $(seq 50); do
-        [ "$(size_of "$id")" != 244x154 ] && break
-        sleep 0.1
-    done
-    wait_whole "$id" "Digital && Analog"
-    menu "$id" Down Return
-    wait_size "$id" 244x154
-    wait_whole "$id" "Digital"
-    for dialog in "BMT:Down Down Down Down Return" "Bell:Down Down Down Down Down Return" \
-                  "About Tavrin 1.0:Down Down Down Return"; do
-        title=${dialog%%:*}
-        # shellcheck disable=SC2086 # the keys are meant to split
-        menu "$id" ${dialog#*:}
+    start_app "2026-12-15 12:00:00" QT_SCALE_FACTOR=2
+    wait_main
+    wait_size "$main" 244x154
+    menu "Digital & Analog"
+    poll 5 '[ "$(size_of "$main")" != 244x154 ]' || true
+    wait_whole "$main" "Digital && Analog"
+    menu "Digital"
+    wait_size "$main" 244x154
+    wait_whole "$main" "Digital"
+    for item in "Time Option BMT:$bmt_title" "Bell:$bell_title" "About:$about_title"; do
+        title=${item#*:}
+        menu "${item%%:*}"
         window=$(wait_window "$title")
         wait_whole "$window" "$title"
         close_window "$window" "$title"
@@ -371,9 +306,9 @@ late-wm)
     # The window manager comes after the clock, and starts again while it runs: the mode heights are the
     # outer ones with the frame it draws, from the first choice on.
     require_tools openbox xprop
-    start_clock "2026-12-15 12:00:00"
-    id=$(wait_window "Tavrin 1.0")
-    wait_size "$id" 122x77
+    start_app "2026-12-15 12:00:00"
+    wait_main
+    wait_size "$main" 122x77
     for round in arrives restarts; do
         if [ $round = arrives ]; then
             start_openbox
@@ -382,15 +317,12 @@ late-wm)
             wait "$openbox_pid" 2>/dev/null || true
             start_openbox
         fi
-        for _ in $(seq 50); do
-            xprop -id "$id" _NET_FRAME_EXTENTS | grep -qE '= [0-9]+, [0-9]+, [1-9]' && break
-            sleep 0.1
-        done
-        menu "$id" Down Down Return
-        wait_outer "$id" 208 "Digital && Analog when the window manager $round"
-        menu "$id" Down Return
-        read -r _ _ top bottom < <(frame_extents "$id")
-        [ $((104 - top - bottom)) -lt 77 ] && wait_outer "$id" 104 "Digital when the window manager $round"
+        poll 5 'xprop -id "$main" _NET_FRAME_EXTENTS | grep -qE "= [0-9]+, [0-9]+, [1-9]"' || true
+        menu "Digital & Analog"
+        wait_outer "$main" 208 "Digital && Analog when the window manager $round"
+        menu "Digital"
+        read -r _ _ top bottom < <(frame_extents "$main")
+        [ $((104 - top - bottom)) -lt 77 ] && wait_outer "$main" 104 "Digital when the window manager $round"
     done
     stop_openbox
     ;;

@@ -7,30 +7,25 @@
 #             two columns, the menu by the Menu key and Shift+F10, each mode's client height, BMT +1 turning 500 into 541, every window floating,
 #             a dialog chosen again while open, Quit.
 #   xwayland  the same program on X11 through XWayland: floating, the mode heights, a dialog chosen again.
+# shellcheck disable=SC2016 # poll's conditions are expanded when it evaluates them
 set -euo pipefail
 
-tavrin=$1
+app_command=("$1")
 pointer=$2
 case_name=$3
 work=$(mktemp -d)
-app_pid=""
 
 cleanup() {
-    [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
+    stop_app
     stop_wayland
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# shellcheck source=xsession.sh
-. "$(dirname "$0")/xsession.sh"
 # shellcheck source=waysession.sh
 . "$(dirname "$0")/waysession.sh"
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/app.log" ] && { echo "--- the program's output:" >&2; cat "$work/app.log" >&2; }
-    exit 1
-}
+# shellcheck source=app.sh
+. "$(dirname "$0")/app.sh"
 
 require_wayland "$pointer"
 case "$case_name" in
@@ -42,15 +37,6 @@ esac
 find_libfaketime
 start_sway
 start_input "$pointer"
-
-start_clock() { # start_clock "YYYY-MM-DD hh:mm:ss" PLATFORM [VAR=VALUE...]
-    local when=$1 platform=$2
-    shift 2
-    env LC_ALL=C LANG=C TZ=UTC QT_QPA_PLATFORM="$platform" FAKETIME_DONT_FAKE_MONOTONIC=1 \
-        LD_PRELOAD="$libfaketime" FAKETIME="@$when" "$@" "$tavrin" >"$work/app.log" 2>&1 &
-    app_pid=$!
-}
-
 
 # A tiling compositor gives a window that doesn't float a whole tile: each window floats, at its own size.
 floating_at() { # floating_at TITLE WIDTH HEIGHT
@@ -65,64 +51,55 @@ floating() { # floating TITLE: floats, smaller than the screen
 # the designed frame of 27 pixels is the client height, so "Digital" shows the three lines and
 # "Digital & Analog" the whole dial.
 modes() {
-    menu Down Down Return
-    floating_at "Tavrin 1.0" 122 181
-    menu Down Return
-    floating_at "Tavrin 1.0" 122 77
-}
-
-key_menu() { # key_menu WTYPE_ARGS... -- KEYS...: the clock focused, a key opens its menu, then keys in it
-    local opener=() width height
-    while [ "$1" != -- ]; do opener+=("$1"); shift; done
-    shift
-    swaymsg "[pid=$app_pid title=\"^Tavrin 1.0\$\"] focus" >/dev/null
-    wait_node "Tavrin 1.0" '.focused'
-    read -r _ _ width height < <(client_box "Tavrin 1.0")
-    menu_opened_by $((width / 2)) $((height / 2)) wtype "${opener[@]}"
-    keys "$@"
+    menu "Digital & Analog"
+    floating_at "$main_title" 122 181
+    menu "Digital"
+    floating_at "$main_title" 122 77
 }
 
 label_image() { # label_image FILE: the clock's Internet Time line as the screen shows it
     local x y
     # The compositor draws the pointer into the picture: out of the way first.
-    pointer_do move 1023 767
-    read -r x y _ < <(client_box "Tavrin 1.0")
+    park_pointer
+    read -r x y _ < <(client_rect "$main_title")
     grim -t ppm -g "$((x + 8)),$((y + 32)) 114x13" "$1"
 }
 
 case "$case_name" in
 native)
     # What beat 541 looks like: a clock at 13:00 BMT with offset 0, after its first tick.
-    start_clock "2026-12-15 13:00:00" wayland
-    floating_at "Tavrin 1.0" 122 77
+    start_app "2026-12-15 13:00:00"
+    wait_main
+    floating_at "$main_title" 122 77
     sleep 1.5
     label_image "$work/541.ppm"
     # Quit heads a column of its own, to the right of the first item.
-    menu Down Right Return
+    menu "Quit"
     wait_exit "Quit"
 
-    start_clock "2026-12-15 12:00:00" wayland
-    floating_at "Tavrin 1.0" 122 77
+    start_app "2026-12-15 12:00:00"
+    wait_main
+    floating_at "$main_title" 122 77
     sleep 1.5
     label_image "$work/500.ppm"
     cmp -s "$work/500.ppm" "$work/541.ppm" && fail "beat 500 looks like beat 541"
     modes
     # Back from the dial by a click: the menu opens at the pointer, its first item "Digital" right below it.
-    menu Down Down Return
-    floating_at "Tavrin 1.0" 122 181
-    menu_opened_by 60 40 client_click "Tavrin 1.0" 60 40 3
-    client_click "Tavrin 1.0" 80 48
-    floating_at "Tavrin 1.0" 122 77
+    menu "Digital & Analog"
+    floating_at "$main_title" 122 181
+    popup_menu "$main" 60 40
+    click_client "$main" 80 48
+    floating_at "$main_title" 122 77
     # From the keyboard: the Menu key and Shift+F10 open the same menu.
-    key_menu -k Menu -- Down Down Return
-    floating_at "Tavrin 1.0" 122 181
-    key_menu -M shift -k F10 -m shift -- Down Return
-    floating_at "Tavrin 1.0" 122 77
+    menu_by_key Menu "Digital & Analog"
+    floating_at "$main_title" 122 181
+    menu_by_key shift+F10 "Digital"
+    floating_at "$main_title" 122 77
 
     # BMT +1: the dialog floats and takes the keys; OK hands the offset to the clock.
-    menu Down Down Down Down Return
-    floating "BMT"
-    wait_node "BMT" '.focused'
+    menu "Time Option BMT"
+    floating "$bmt_title"
+    wait_node "$bmt_title" '.focused'
     keys End BackSpace 1 Return
     for _ in $(seq 30); do
         label_image "$work/now.ppm"
@@ -132,48 +109,45 @@ native)
     cmp -s "$work/now.ppm" "$work/541.ppm" || fail "BMT +1 did not turn 500 into 541"
     # A refused offset: the error box takes the keyboard and, closed, gives it back to the dialog, whose
     # field the next keys edit ("1x" back to "1", which closes the dialog).
-    menu Down Down Down Down Return
-    wait_node "BMT" '.focused'
+    menu "Time Option BMT"
+    wait_node "$bmt_title" '.focused'
     keys End x Return
-    wait_node "Tavrin" '.focused'
+    wait_node "$box_title" '.focused'
     keys Return
-    wait_node "BMT" '.focused'
+    wait_node "$bmt_title" '.focused'
     keys End BackSpace Return
-    for _ in $(seq 50); do
-        [ -z "$(node "BMT")" ] && break
-        sleep 0.1
-    done
-    [ -z "$(node "BMT")" ] || fail "the keys after the error box did not reach the BMT dialog's field"
+    poll 5 '[ -z "$(node "$bmt_title")" ]' || fail "the keys after the error box did not reach the BMT dialog's field"
 
     # About, the one window that can be resized, floats as well.
-    menu Down Down Down Return
-    floating "About Tavrin 1.0"
-    wait_node "About Tavrin 1.0" '.focused'
+    menu "About"
+    floating "$about_title"
+    wait_node "$about_title" '.focused'
     # Chosen again while open behind the clock, it asks the compositor to activate it. sway's default
     # answer marks it urgent; told to grant such requests, it focuses the dialog.
-    menu Down Down Down Return
-    wait_node "About Tavrin 1.0" '.urgent'
+    menu "About"
+    wait_node "$about_title" '.urgent'
     swaymsg focus_on_window_activation focus >/dev/null
-    menu Down Down Down Return
-    wait_node "About Tavrin 1.0" '.focused'
+    menu "About"
+    wait_node "$about_title" '.focused'
 
-    menu Down Right Return
+    menu "Quit"
     wait_exit "Quit"
     [ -s "$work/app.log" ] && fail "the program printed something"
     ;;
 xwayland)
     display=$(xwayland_display)
-    start_clock "2026-12-15 12:00:00" xcb DISPLAY="$display" WAYLAND_DISPLAY=
-    floating_at "Tavrin 1.0" 122 77
-    wait_node "Tavrin 1.0" '.shell == "xwayland"'
+    start_app "2026-12-15 12:00:00" QT_QPA_PLATFORM=xcb DISPLAY="$display" WAYLAND_DISPLAY=
+    wait_main
+    floating_at "$main_title" 122 77
+    wait_node "$main_title" '.shell == "xwayland"'
     modes
-    menu Down Down Down Return
-    floating "About Tavrin 1.0"
-    wait_node "About Tavrin 1.0" '.focused'
+    menu "About"
+    floating "$about_title"
+    wait_node "$about_title" '.focused'
     swaymsg focus_on_window_activation focus >/dev/null
-    menu Down Down Down Return
-    wait_node "About Tavrin 1.0" '.focused'
-    menu Down Right Return
+    menu "About"
+    wait_node "$about_title" '.focused'
+    menu "Quit"
     wait_exit "Quit"
     ;;
 *)

@@ -1,11 +1,17 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
-# Shared by the Wayland end-to-end test and its screenshots (sourced): a private headless sway, a pointer
-# and a keyboard for it, and the compositor's view of the program's windows. The sourcing script sets
-# $work (a scratch directory), $app_pid for the program it starts, defines fail(), and calls
-# stop_wayland from its exit trap.
+# The Wayland session of the end-to-end test and its screenshots (sourced; bash): a private headless sway,
+# a pointer and a keyboard for it, and the compositor's view of the program's windows. It gives the app
+# harness (app.sh) what xsession.sh gives it on X11; a window's id here is its title. The sourcing
+# script sets $work (a scratch directory) and calls stop_wayland from its exit trap.
 # sway refuses to run as root; as root it runs as the unprivileged user $TAVRIN_TEST_USER (default
 # tavrin-test, made by `make test`), the program itself as the caller.
+# shellcheck source=tests/e2e/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+# What a program started on this session gets on top of its environment: Qt's own Wayland platform.
+# shellcheck disable=SC2034 # read by app.sh
+session_env=(QT_QPA_PLATFORM=wayland)
 
 way_runtime=""
 sway_pid=""
@@ -105,9 +111,18 @@ click() { # click X Y [BUTTON]: on the screen
     pointer_do release "${3:-1}"
 }
 
-keys() { # keys KEY...: xkb key names
-    local args=() key
-    for key in "$@"; do args+=(-k "$key"); done
+keys() { # keys KEY...: xkb key names, with modifiers as in shift+F10
+    local args=() key modifiers modifier
+    for key in "$@"; do
+        modifiers=()
+        while [[ $key == *+* ]]; do
+            modifiers+=("${key%%+*}")
+            key=${key#*+}
+        done
+        for modifier in "${modifiers[@]}"; do args+=(-M "$modifier"); done
+        args+=(-k "$key")
+        for modifier in "${modifiers[@]}"; do args+=(-m "$modifier"); done
+    done
     wtype "${args[@]}"
 }
 
@@ -127,46 +142,68 @@ wait_node() { # wait_node TITLE CONDITION: until the window is there and the jq 
     fail "'$1' never met $2: ${record:-no such window}"
 }
 
-client_box() { # client_box TITLE -> "X Y WIDTH HEIGHT", the client area on the screen
+client_rect() { # client_rect TITLE -> "X Y W H", the client area on the screen
     node "$1" | jq -r '"\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y) \(.window_rect.width) \(.window_rect.height)"'
 }
 
-client_click() { # client_click TITLE X Y [BUTTON]: at client coordinates
+click_client() { # click_client TITLE X Y [BUTTON]: at that point of the client area
     local x y
-    read -r x y _ < <(client_box "$1")
+    read -r x y _ <<<"$(client_rect "$1")"
     click $((x + $2)) $((y + $3)) "${4:-1}"
 }
 
-# Keys wait until the menu shows, as a loaded machine may take longer than any guessed while. The menu's
-# corner is where it was opened: at the pointer, or from the keyboard at the window's middle. Its first
-# item's text lies right of that point, clear of the pointer's arrow.
-menu_opened_by() { # menu_opened_by X Y COMMAND...: runs COMMAND, back once a menu shows at the client point X,Y
-    local x y area
-    read -r x y _ < <(client_box "Tavrin 1.0")
-    area="$((x + $1 + 16)),$((y + $2 + 2)) 44x18"
-    shift 2
-    grim -t ppm -g "$area" "$work/menu-before.ppm"
-    "$@"
-    for _ in $(seq 100); do
-        grim -t ppm -g "$area" "$work/menu-now.ppm"
-        cmp -s "$work/menu-before.ppm" "$work/menu-now.ppm" || return 0
-        sleep 0.1
-    done
-    fail "no menu showed at $area"
+wait_window() { # wait_window TITLE -> its id, the title, once the program shows it
+    wait_node "$1" true
+    echo "$1"
 }
 
-menu() { # menu KEYS...: right-click the clock, then keys in its menu
+wait_gone() { # wait_gone TITLE
+    local title=$1
+    poll 10 '[ -z "$(node "$title")" ]' || fail "window '$title' is still shown"
+}
+
+focus_window() { # focus_window TITLE: raised and focused, as a click on a part of it that shows would
+    swaymsg "[pid=$app_pid title=\"^$1\$\"] focus" >/dev/null
+    wait_node "$1" '.focused'
+}
+
+# The compositor lists no popups: a menu is waited for on the screen, as a loaded machine may take longer
+# than any guessed while. Its corner is where it was opened and its first item's text lies right of that
+# point, clear of the pointer's arrow.
+menu_shown_after() { # menu_shown_after TITLE X Y COMMAND...: runs COMMAND, back once a menu shows at X,Y of the client area
+    local x y area
+    read -r x y _ <<<"$(client_rect "$1")"
+    area="$((x + $2 + 16)),$((y + $3 + 2)) 44x18"
+    shift 3
+    grim -t ppm -g "$area" "$work/menu-before.ppm"
+    "$@"
+    poll 10 '! grim -t ppm -g "$area" "$work/menu-now.ppm" || ! cmp -s "$work/menu-before.ppm" "$work/menu-now.ppm"' ||
+        fail "no menu showed at $area"
+}
+
+# The pointer is there before the click: a move the program hears only once the menu shows would choose
+# the item under it.
+popup_menu() { # popup_menu TITLE X Y CLASS: a right click at that point of the client area, the menu then open
     local x y
-    # Raised first, as a click on a part of it that shows would: a dialog may cover the place clicked.
-    swaymsg "[pid=$app_pid title=\"^Tavrin 1.0\$\"] focus" >/dev/null
-    wait_node "Tavrin 1.0" '.focused'
-    read -r x y _ < <(client_box "Tavrin 1.0")
-    pointer_do move $((x + 60)) $((y + 40))
-    menu_opened_by 60 40 right_click
-    keys "$@"
+    focus_window "$1"
+    read -r x y _ <<<"$(client_rect "$1")"
+    pointer_do move $((x + $2)) $((y + $3))
+    sleep 0.3
+    menu_shown_after "$1" "$2" "$3" right_click
+}
+
+# The menu a key opens has its corner at the middle of the window, where nothing in it has the focus.
+keyboard_menu() { # keyboard_menu TITLE KEY CLASS: KEY pressed in the focused window, back once its menu shows
+    local w h
+    read -r _ _ w h <<<"$(client_rect "$1")"
+    menu_shown_after "$1" $((w / 2)) $((h / 2)) keys "$2"
 }
 
 right_click() { # right_click: where the pointer is
     pointer_do press 3
     pointer_do release 3
+}
+
+park_pointer() { # park_pointer: the pointer in the screen's corner, where it covers nothing and opens no hint
+    pointer_do move 1023 767
 }

@@ -27,10 +27,6 @@ private slots:
     void init();
     void cleanup();
     void layout();
-    void accepted_data();
-    void accepted();
-    void refused_data();
-    void refused();
     void enterInTheEditClicksOk();
     void titleBarCloseStoresNothing();
     void offsetMovesValueAndDateFromNextTick_data();
@@ -97,61 +93,6 @@ void TestUnit2::layout()
     QTRY_COMPARE(QApplication::focusWidget(), QtWidget(form.Edit1));
     QTest::keyClick(QtWidget(form.Edit1), Qt::Key_Backtab, Qt::ShiftModifier);
     QTRY_COMPARE(QApplication::focusWidget(), QtWidget(form.BitBtn1));
-}
-
-void TestUnit2::accepted_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("offset");
-    QTest::newRow("minus one") << "-1" << -1;
-    QTest::newRow("plus two") << "+2" << 2;
-    QTest::newRow("blank then 5") << " 5" << 5;
-    QTest::newRow("hex A") << "$A" << 10;
-    QTest::newRow("hex all ones") << "$FFFFFFFF" << -1;
-    QTest::newRow("beyond a day") << "30" << 30;
-}
-
-void TestUnit2::accepted()
-{
-    QFETCH(QString, text);
-    m_form2->Show();
-    m_form2->Edit1->SetText(text.toStdString());
-    QVERIFY(!shown(m_form1.get()));
-    click(m_form2->BitBtn1);
-    QTEST(int(BmtOffset), "offset");
-    QVERIFY(!shown(m_form2.get()));
-    QVERIFY(shown(m_form1.get())); // brought forward
-    QVERIFY(m_boxes.isEmpty());
-}
-
-void TestUnit2::refused_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::newRow("trailing blank") << "5 ";
-    QTest::newRow("fraction") << "1.5";
-    QTest::newRow("empty") << "";
-    QTest::newRow("too large") << "2147483648";
-    QTest::newRow("C hex") << "0x10";
-    QTest::newRow("full-width digits") << QString::fromUtf8("１２");
-    QTest::newRow("right-to-left digits") << QString::fromUtf8("١٢");
-    QTest::newRow("shell text") << "$(rm -rf ~); `x` | y & z";
-}
-
-void TestUnit2::refused()
-{
-    QFETCH(QString, text);
-    BmtOffset = 3;
-    m_form2->Show();
-    m_form2->Edit1->SetText(text.toStdString());
-    click(m_form2->BitBtn1);
-    QCOMPARE(m_boxes, QStringList(QStringLiteral("Tavrin|'%1' ist kein gültiger Integerwert.").arg(text)));
-    QCOMPARE(BmtOffset, 3);
-    QVERIFY(shown(m_form2.get()));
-    QCOMPARE(QString::fromStdString(m_form2->Edit1->Text()), text);
-    QVERIFY(!shown(m_form1.get())); // not brought forward
-    m_boxes.clear();
-    m_form2->Button1Click(); // same body
-    QCOMPARE(m_boxes.size(), 1);
 }
 
 void TestUnit2::enterInTheEditClicksOk()

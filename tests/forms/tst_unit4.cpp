@@ -137,13 +137,10 @@ void TestUnit4::layout()
     QCOMPARE(text(form.Label2), QStringLiteral("e.g. C:\\windows\\desktop\\morning.mp3"));
     QCOMPARE(form.DefaultButton(), form.BitBtn1);
     QCOMPARE(QApplication::focusWidget(), QtWidget(form.MaskEdit1));
-    // The two pairs exclude each other only within their own parent.
+    // The widget shows the check the control holds.
     form.RadioButton2->SetChecked(true);
-    form.RadioButton3->SetChecked(true);
-    QVERIFY(!form.RadioButton1->Checked());
-    QVERIFY(!form.RadioButton4->Checked());
-    QVERIFY(form.RadioButton2->Checked());
     QVERIFY(!static_cast<QAbstractButton*>(QtWidget(form.RadioButton1))->isChecked());
+    QVERIFY(static_cast<QAbstractButton*>(QtWidget(form.RadioButton2))->isChecked());
 }
 
 void TestUnit4::okStoresTheFields_data()
@@ -418,8 +415,9 @@ namespace {
 enum class Act { Click, Space, Keys };
 }
 
-// Each pair always has exactly one button checked, by mouse or by keys, and the arrow keys move within a
-// pair only: they never carry the focus (and the check) into the other pair.
+// Each pair always has exactly one button checked, whatever Qt's own buttons make of a real click or key:
+// a click on a button's circle, Space, and an arrow key through Qt's key handling. What the arrows do
+// within and between the pairs is the neutral suite's (tests/neutral/tst_bell.cpp).
 void TestUnit4::radioPairsKeepOneChecked_data()
 {
     QTest::addColumn<int>("button"); // 1..4: RadioButton1..RadioButton4
@@ -434,13 +432,6 @@ void TestUnit4::radioPairsKeepOneChecked_data()
     QTest::newRow("click on on") << 3 << int(Act::Click) << QList<int>() << "1010" << 0;
     QTest::newRow("space on the checked clock button") << 1 << int(Act::Space) << QList<int>() << "1001" << 1;
     QTest::newRow("down to beat") << 1 << int(Act::Keys) << QList<int> { Qt::Key_Down } << "0101" << 2;
-    QTest::newRow("down twice wraps within the pair")
-        << 1 << int(Act::Keys) << QList<int> { Qt::Key_Down, Qt::Key_Down } << "1001" << 1;
-    QTest::newRow("up wraps within the pair") << 1 << int(Act::Keys) << QList<int> { Qt::Key_Up } << "0101" << 2;
-    QTest::newRow("right from beat stays in the pair")
-        << 2 << int(Act::Keys) << QList<int> { Qt::Key_Right } << "1001" << 1;
-    QTest::newRow("left in the on/off pair") << 4 << int(Act::Keys) << QList<int> { Qt::Key_Left } << "1010" << 3;
-    QTest::newRow("down from off wraps to on") << 4 << int(Act::Keys) << QList<int> { Qt::Key_Down } << "1010" << 3;
 }
 
 void TestUnit4::radioPairsKeepOneChecked()
@@ -482,8 +473,8 @@ void TestUnit4::radioPairsKeepOneChecked()
     }
 }
 
-// Tab goes through the designed order: the two fields, the checked button of each pair, the file, OK;
-// Shift+Tab goes back the same way.
+// Qt's own Tab handling follows the designed order (tests/neutral/tst_bell.cpp): the two fields, the
+// checked button of each pair, the file, OK; Shift+Tab goes back the same way.
 void TestUnit4::tabFollowsTheDesignedOrder()
 {
     TForm4& form = *m_form4;
@@ -504,12 +495,6 @@ void TestUnit4::tabFollowsTheDesignedOrder()
     QCOMPARE(walk(Qt::Key_Backtab, Qt::ShiftModifier, 6),
              (std::vector<TControl*> { form.BitBtn1, form.Edit1, form.RadioButton4, form.RadioButton1, form.MaskEdit2,
                                        form.MaskEdit1 }));
-    // The stop of a pair is whichever of its buttons is checked.
-    form.RadioButton2->SetChecked(true);
-    form.RadioButton3->SetChecked(true);
-    QCOMPARE(form.TabChain(),
-             (std::vector<TControl*> { form.MaskEdit1, form.MaskEdit2, form.RadioButton2, form.RadioButton3, form.Edit1,
-                                       form.BitBtn1 }));
     QVERIFY(m_boxes.isEmpty());
 }
 

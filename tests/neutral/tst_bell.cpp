@@ -98,6 +98,8 @@ TEST_F(BellDialog, ArrowKeysMoveAndCheckWithinOnePair)
         { form.RadioButton1, TKey::Up, form.RadioButton2, { false, true, false, true } },
         { form.RadioButton4, TKey::Up, form.RadioButton3, { false, true, true, false } },
         { form.RadioButton3, TKey::Left, form.RadioButton4, { false, true, false, true } },
+        { form.RadioButton4, TKey::Down, form.RadioButton3, { false, true, true, false } }, // wraps
+        { form.RadioButton2, TKey::Down, form.RadioButton1, { true, false, true, false } }, // wraps
     };
     for (const Case& c : cases) {
         c.from->SetFocus();

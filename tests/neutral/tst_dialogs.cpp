@@ -15,40 +15,65 @@ namespace {
 
 TEST(BmtDialog, StoresTheOffsetOrRefusesTheText)
 {
+    // A whole number in the forms StrToInt takes (a sign, blanks in front, "$" for hex) is stored and
+    // closes the dialog; anything else is refused with the conversion's box, the offset left as it was
+    // and the text left in the field.
+    enum class By { Click, Enter, Button1Click };
     struct Case
     {
         const char* text;
-        bool byEnter;
-        std::int32_t offset;
-        bool closed;
-        const char* error; // null: none
+        By by;
+        std::int32_t offset; // stored; refused: none
+        bool refused;
     };
     const Case cases[] = {
-        { "5", false, 5, true, nullptr },
-        { " -3", true, -3, true, nullptr },
-        { "abc", false, 0, false, "'abc' ist kein g\u00fcltiger Integerwert." },
-        { "abc", true, 0, false, "'abc' ist kein g\u00fcltiger Integerwert." },
-        { "", true, 0, false, "'' ist kein g\u00fcltiger Integerwert." },
+        { "5", By::Click, 5, false },
+        { " -3", By::Enter, -3, false },
+        { "-1", By::Click, -1, false },
+        { "+2", By::Click, 2, false },
+        { " 5", By::Button1Click, 5, false },
+        { "$A", By::Click, 10, false },
+        { "$FFFFFFFF", By::Click, -1, false },
+        { "30", By::Click, 30, false }, // beyond a day
+        { "abc", By::Click, 0, true },
+        { "abc", By::Enter, 0, true },
+        { "abc", By::Button1Click, 0, true },
+        { "", By::Enter, 0, true },
+        { "5 ", By::Click, 0, true },
+        { "1.5", By::Click, 0, true },
+        { "2147483648", By::Click, 0, true },
+        { "0x10", By::Click, 0, true },
+        { "\uff11\uff12", By::Click, 0, true }, // full-width digits
+        { "\u0661\u0662", By::Click, 0, true }, // right-to-left digits
+        { "$(rm -rf ~); `x` | y & z", By::Click, 0, true },
     };
     for (const Case& c : cases) {
         Windows windows;
         ErrorBoxes boxes;
         TForm2& form = *windows.form2;
+        BmtOffset = 3;
         ASSERT_TRUE(ShowActive(form));
         form.Edit1->SetText(c.text);
-        if (c.byEnter) {
-            EXPECT_TRUE(form.FormKeyDown(form.Edit1, { TKey::Return })) << "Enter clicks the default button";
-        } else {
+        switch (c.by) {
+        case By::Click:
             form.BitBtn1Click();
+            break;
+        case By::Enter:
+            EXPECT_TRUE(form.FormKeyDown(form.Edit1, { TKey::Return })) << "Enter clicks the default button";
+            break;
+        case By::Button1Click:
+            form.Button1Click();
+            break;
         }
         Application->ProcessMessages();
-        EXPECT_EQ(BmtOffset, c.offset) << c.text;
-        EXPECT_EQ(!form.Visible(), c.closed) << c.text;
-        EXPECT_EQ(windows.form1->Visible(), c.closed) << "the main window comes back with the dialog's close";
-        if (c.error) {
+        EXPECT_EQ(BmtOffset, c.refused ? 3 : c.offset) << c.text;
+        EXPECT_EQ(form.Visible(), c.refused) << c.text;
+        EXPECT_EQ(windows.form1->Visible(), !c.refused) << "the main window comes back with the dialog's close";
+        if (c.refused) {
             ASSERT_EQ(boxes.shown.size(), 1u) << c.text;
             EXPECT_EQ(boxes.shown[0].first, "Tavrin");
-            EXPECT_EQ(boxes.shown[0].second, c.error);
+            EXPECT_EQ(boxes.shown[0].second, std::string("'") + c.text + "' ist kein g\u00fcltiger Integerwert.");
+            EXPECT_EQ(form.Edit1->Text(), c.text);
         } else {
             EXPECT_TRUE(boxes.shown.empty()) << c.text;
         }

@@ -27,16 +27,21 @@ prefix=$state/prefix
 log=$state/wine.log
 tavrin=$build/$arch/app/tavrin.exe
 opened=$build/$arch/cross/opened.exe
+work=$state
 
 # shellcheck source=tests/windows/winesession.sh
 . "$(dirname "$0")/winesession.sh"
 wine_session "$arch" "$prefix"
+app_command=("$loader" "$tavrin")
+scenario=$command
+app_log=$state/$scenario-app.log
+failure_shot=$state/$scenario-failure.png
+# shellcheck source=tests/e2e/app.sh
+. "$(dirname "$0")/../e2e/app.sh"
 # Wine keeps the formats of the locale a prefix was made in and rewrites them when a program starts in
 # another, which that program may not see yet: prefix and program share the C locale (12-hour clock).
 export LC_ALL=C LANG=C
 
-scenario=$command
-app_pid=""
 began=$(date +%s%N)
 
 say() { # say TEXT: a progress line, with the seconds since the script began
@@ -44,41 +49,8 @@ say() { # say TEXT: a progress line, with the seconds since the script began
     printf '[%d.%02d s] %s\n' $((ms / 1000)) $((ms % 1000 / 10)) "$*"
 }
 
-fail() {
-    echo "FAIL: $scenario: $*" >&2
-    if [ -n "${DISPLAY:-}" ] && import -window root "$state/$scenario-failure.png" 2>/dev/null; then
-        echo "the screen at the failure: $state/$scenario-failure.png" >&2
-    fi
-    if [ -s "$state/$scenario-app.log" ]; then
-        echo "the program's output:" >&2
-        cat "$state/$scenario-app.log" >&2
-    fi
-    exit 1
-}
 set -E
-trap 'fail "command failed (status $?) at line $LINENO: $BASH_COMMAND"' ERR
-
-require_tools() {
-    local tool
-    for tool in "$@"; do
-        command -v "$tool" >/dev/null || fail "$tool is missing (make test-windows installs it)"
-    done
-}
-
-# How many times slower than a native one this machine runs the program and the tools (an emulated machine
-# says so in TAVRIN_TEST_SLOWDOWN): every wait, and the time the scenarios allow for typing and reading the
-# screen, stretch by it. The program's own timing (one tick a second) does not.
-slowdown=${TAVRIN_TEST_SLOWDOWN:-1}
-[[ $slowdown =~ ^[1-9][0-9]*$ ]] || { echo "TAVRIN_TEST_SLOWDOWN must be a whole number from 1, not '$slowdown'" >&2; exit 2; }
-
-# Polls with a deadline: until CONDITION (a command line, evaluated in the caller's variables) holds.
-poll() { # poll SECONDS CONDITION
-    local poll_deadline=$(($(date +%s%N) + $1 * slowdown * 1000000000))
-    until eval "$2"; do
-        [ "$(date +%s%N)" -lt "$poll_deadline" ] || return 1
-        sleep 0.05
-    done
-}
+trap 'fail "$scenario: command failed (status $?) at line $LINENO: $BASH_COMMAND"' ERR
 
 use_display() {
     [ -s "$state/display" ] || fail "no X server: run the setup first"
@@ -90,36 +62,18 @@ use_display() {
 
 # The program's task-bar button is a window of no size (Wine maps it 1 x 1) titled "Tavrin", as the error
 # boxes are: it is told apart by its size.
-windows_named() { # windows_named TITLE -> "ID WIDTH" of each visible window with exactly that title
-    local id w
-    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true); do
-        read -r _ _ w _ <<<"$(geometry "$id")"
-        echo "$id ${w:-0}"
-    done
-}
-
-find_window() { # find_window TITLE -> id of the visible window of some size with exactly that title, or nothing
-    windows_named "$1" | awk '$2 > 1 { print $1; exit }'
-}
-
 taskbar_window() { # taskbar_window -> id of the window that stands for the program on the task bar, or nothing
-    windows_named Tavrin | awk '$2 == 1 { print $1; exit }'
-}
-
-wait_window() { # wait_window TITLE -> id
-    local title=$1 id=""
-    poll 10 'id=$(find_window "$title"); [ -n "$id" ]' || fail "window '$title' did not appear"
-    echo "$id"
-}
-
-wait_gone() { # wait_gone TITLE
-    local title=$1
-    poll 10 '[ -z "$(find_window "$title")" ]' || fail "window '$title' is still shown"
+    local id w
+    for id in $(xdotool search --onlyvisible --name '^Tavrin$' 2>/dev/null || true); do
+        read -r _ _ w _ <<<"$(geometry "$id")"
+        [ "${w:-0}" = 1 ] && { echo "$id"; return 0; }
+    done
+    return 0
 }
 
 # Keys go to the window Wine has activated. Wine may keep the X focus on another window of the program and
 # pass the keys on itself, so the sign is the window's caption in the active colour (grey when inactive).
-caption_colour() { # caption_colour ID -> RRGGBB where client_of looks for the caption
+caption_colour() { # caption_colour ID -> RRGGBB where wine_client_of looks for the caption
     local x y w h
     read -r x y w h <<<"$(geometry "$1")"
     [ -n "$h" ] || return 0
@@ -149,37 +103,6 @@ pixel() { # pixel FILE X Y -> RRGGBB
 is_dark() { [[ $1 =~ ^[0-3][0-9A-F][0-3][0-9A-F][0-3][0-9A-F]$ ]]; }
 is_light() { [[ $1 =~ ^[C-F][0-9A-F][C-F][0-9A-F][C-F][0-9A-F]$ ]]; }
 is_red() { [[ $1 =~ ^[C-F][0-9A-F][0-3][0-9A-F][0-3][0-9A-F]$ ]]; }
-
-# The client area of a window Wine frames itself (the forms are tool windows: Wine draws their border
-# and small caption, the window manager adds nothing), measured on the screen: the caption bar is one
-# solid colour and spans the client's width between two equal side borders; below it Wine draws a line
-# of the face colour, then the client starts; the bottom border is as wide as the side ones.
-client_of() { # client_of ID -> "X Y W H" of the client area on the screen, or nothing while unreadable
-    local x y w h
-    read -r x y w h <<<"$(geometry "$1")"
-    [ -n "$h" ] && [ "$w" -gt 40 ] || return 0
-    import -window root -crop "${w}x30+$x+$y" +repage -depth 8 txt:- 2>/dev/null | awk -v w="$w" -v h="$h" -v x0="$x" -v y0="$y" '
-        NR > 1 { split($1, at, /[,:]/); p[at[1] "," at[2]] = $3 }
-        END {
-            probe = w - 25; c = p[probe ",8"]
-            for (y = 0; y < 30 && p[probe "," y] != c; y++) {}
-            top = y
-            for (; y < 30 && p[probe "," y] == c; y++) {}
-            bottom = y - 1
-            for (x = 0; x < w && p[x "," top] != c; x++) {}
-            left = x
-            for (x = w - 1; x >= 0 && p[x "," top] != c; x--) {}
-            right = w - 1 - x
-            if (top < 1 || bottom - top < 8 || left < 1 || left != right) exit
-            print x0 + left, y0 + bottom + 2, w - left - right, h - bottom - 2 - right
-        }'
-}
-
-wait_client() { # wait_client ID -> "X Y W H"
-    local id=$1 client=""
-    poll 10 'client=$(client_of "$id"); [ -n "$client" ]' || fail "no caption found on window $id"
-    echo "$client"
-}
 
 # --- OCR -----------------------------------------------------------------------------------------------
 
@@ -243,15 +166,15 @@ read_screen() { # read_screen NAME KIND CONDITION X Y W H [SECONDS]
 
 # The fake clock is preloaded into the Wine loader, so it must be of the loader's word size. Debian 12's
 # 32-bit Wine is built with a 64-bit time_t and reads the clock through entry points libfaketime does not
-# replace: faketime64.so, built with the i686 tests, does it for them.
+# replace: faketime64.so, built with the i686 tests, does it for them. It goes into the program's process
+# only: Wine reads the time of day in the process itself, and the wineserver, the prefix's services and
+# Wine's desktop keep the real clock.
 libfaketime=""
-case $arch in
-i686) candidates=("$build/i686/faketime64.so") ;;
-*) candidates=(/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1) ;;
-esac
-for candidate in "${candidates[@]}"; do
-    [ -e "$candidate" ] && { libfaketime=$candidate; break; }
-done
+if [ "$arch" = i686 ]; then
+    [ -e "$build/i686/faketime64.so" ] && libfaketime=$build/i686/faketime64.so
+else
+    find_libfaketime
+fi
 
 # The wineserver, the prefix's services and Wine's desktop process must be up before the program starts:
 # started by the program, they would inherit its fake clock and its output files. The set-up leaves them
@@ -264,35 +187,13 @@ ensure_server() {
     fi
 }
 
-# The fake clock is preloaded into the program's own process only (directly, not through the faketime
-# wrapper, which would keep the program as its child). Wine reads the time of day in the process itself,
-# so that is all it takes; the wineserver and the prefix's services keep the real clock, and the timers
-# they run are relative, so the program's one-second ticks go on as usual.
 start_clock() { # start_clock "YYYY-MM-DD hh:mm:ss" [LOCALE] (UTC; the program's zone too): sets $app_pid, $main
     ensure_server
-    start_fake=$(date -u -d "$1" +%s)
-    start_real=$(date +%s%N)
-    env TZ=UTC LANG="${2:-C}" LC_ALL="${2:-C}" LD_PRELOAD="$libfaketime" FAKETIME="@$1" FAKETIME_DONT_FAKE_MONOTONIC=1 \
-        "$loader" "$tavrin" >"$state/$scenario-app.log" 2>&1 </dev/null &
-    app_pid=$!
-    main=$(wait_window "Tavrin 1.0")
+    start_app "$1" LANG="${2:-C}" LC_ALL="${2:-C}"
+    wait_main
     # The window stays where it is; only its height changes with the display mode.
-    main_client=$(wait_client "$main")
+    main_client=$(client_rect "$main")
     say "started at $1: window $main"
-}
-
-fake_now() { # fake_now -> the program's clock in whole seconds since the epoch, give or take its start-up
-    echo $((start_fake + ($(date +%s%N) - start_real) / 1000000000))
-}
-
-stop_clock() {
-    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
-        # A stopped program only ends once it goes on.
-        kill -CONT "$app_pid" 2>/dev/null || true
-        kill "$app_pid" 2>/dev/null || true
-        wait "$app_pid" 2>/dev/null || true
-    fi
-    app_pid=""
 }
 
 # The main window's lines, at their designed places in its client area (the clock's form is not scaled:
@@ -355,43 +256,9 @@ wait_ticks() { # wait_ticks COUNT
     done
 }
 
-menu_window() { # menu_window X Y -> id of the open popup menu with its corner at X,Y, or nothing
-    local id
-    for id in $(xdotool search --onlyvisible --class '^tavrin\.exe$' 2>/dev/null); do
-        [ -z "$(xdotool getwindowname "$id" 2>/dev/null)" ] || continue
-        read -r wx wy _ _ <<<"$(geometry "$id")"
-        [ "$wx $wy" = "$1 $2" ] && { echo "$id"; return 0; }
-    done
-    return 0
-}
-
-open_menu() { # open_menu -> id of the menu opened by a right click on the main window
-    local x y id=""
-    read -r x y _ _ <<<"$(geometry "$main")"
-    x=$((x + 60)) y=$((y + 40))
-    # A click that came before the window took input is lost: clicked again.
-    for _ in 1 2 3; do
-        xdotool mousemove "$x" "$y" click 3
-        if poll 2 'id=$(menu_window "$x" "$y"); [ -n "$id" ]'; then
-            echo "$id"
-            return 0
-        fi
-        xdotool key Escape
-    done
-    fail "the menu did not open"
-}
-
-menu() { # menu KEYS...: the main window's menu, then keys in it
-    open_menu >/dev/null
-    xdotool key "$@"
-    # Away from every window, so no hint covers what is read next.
-    xdotool mousemove 0 0
-}
-
 dark_pixels() { # dark_pixels ID X Y W H DESIGN_WIDTH: dark pixels in that design rectangle of the client area
-    local cx cy cw client
-    client=$(wait_client "$1")
-    read -r cx cy cw _ <<<"$client"
+    local cx cy cw
+    read -r cx cy cw _ <<<"$(client_rect "$1")"
     import -window root -crop "$(($4 * cw / $6))x$(($5 * cw / $6))+$((cx + $2 * cw / $6))+$((cy + $3 * cw / $6))" \
         +repage -colorspace Gray -depth 8 txt:- | awk 'NR > 1 { gsub(/[()]/, "", $2); if ($2 + 0 < 96) n++ } END { print n + 0 }'
 }
@@ -401,13 +268,6 @@ caption_ink() { # caption_ink on|off: dark pixels of that radio button's caption
     on) dark_pixels "$bell" 168 38 30 17 273 ;;
     off) dark_pixels "$bell" 168 76 30 17 273 ;;
     esac
-}
-
-click_client() { # click_client ID X Y SCALE_PERCENT: a point of the design in the client area
-    local cx cy client
-    client=$(wait_client "$1")
-    read -r cx cy _ _ <<<"$client"
-    xdotool mousemove $((cx + $2 * $4 / 100)) $((cy + $3 * $4 / 100)) click 1
 }
 
 # The launcher puts a blank after the document when it has no parameters to add; that blank is dropped.
@@ -430,8 +290,7 @@ expect_opened_once() { # expect_opened_once LOG COMMAND_LINE: the recorder ran o
 scenario_window() {
     start_clock "2026-12-15 12:00:00"
     local x y w h client
-    client=$(wait_client "$main")
-    read -r x y w h <<<"$client"
+    read -r x y w h <<<"$main_client"
     [ "$w x $h" = "122 x 77" ] || fail "client area ${w} x ${h}, expected 122 x 77"
     say "client area 122 x 77 at $x,$y"
     read_line 2 beat '[ "$text" = InternetTime@500 ]'
@@ -442,16 +301,16 @@ scenario_window() {
     # are its own. Minimized from there the clock goes with it; brought back, it comes back in front.
     local app states
     app=$(taskbar_window)
-    [ -n "$app" ] || fail "no window stands for the program on the task bar: $(windows_named Tavrin)"
+    [ -n "$app" ] || fail "no window stands for the program on the task bar"
     states=$(xprop -id "$app" _NET_WM_STATE WM_STATE)
     [[ $states != *SKIP_TASKBAR* ]] || fail "the program's window is left off the task bar: $states"
     [[ "$(xprop -id "$main" WM_TRANSIENT_FOR)" == *"$(printf '0x%x' "$app")" ]] ||
         fail "the clock does not belong to the program's window: $(xprop -id "$main" WM_TRANSIENT_FOR)"
     xdotool windowminimize "$app"
-    poll 5 '[ -z "$(find_window "Tavrin 1.0")" ]' || fail "minimizing the program left the clock shown"
+    poll 5 '[ -z "$(find_window "$main_title")" ]' || fail "minimizing the program left the clock shown"
     xdotool windowactivate "$app"
-    poll 5 '[ "$(find_window "Tavrin 1.0")" = "$main" ]' || fail "the clock did not come back with the program"
-    wait_active "$main" "Tavrin 1.0"
+    poll 5 '[ "$(find_window "$main_title")" = "$main" ]' || fail "the clock did not come back with the program"
+    wait_active "$main" "$main_title"
     say "task bar: window $app, states $(tr '\n' ' ' <<<"$states"); minimized and back"
 
     # The menu: Quit alone in a second column, behind a vertical line.
@@ -463,15 +322,15 @@ scenario_window() {
         fail "menu: $problem ($columns; image $image)"
     say "menu ${w} x ${h}: $columns"
     xdotool key Escape
-    poll 5 '[ -z "$(menu_window "$x" "$y")" ]' || fail "Escape did not close the menu"
+    poll 5 '[ -z "$(menu_at "$x" "$y" "$(app_class)")" ]' || fail "Escape did not close the menu"
 
     # Digital && Analog: the window grows to its designed outer height and shows the dial, half full at
     # beat 500: dark from the top clockwise down to the bottom, light on the left.
-    menu Down Down Return
+    menu "Digital & Analog"
+    park_pointer
     poll 5 '[ "$(geometry "$main" | cut -d" " -f4)" = 208 ]' ||
         fail "Digital && Analog: window is $(geometry "$main"), expected 208 high"
-    client=$(wait_client "$main")
-    read -r x y w h <<<"$client"
+    read -r x y w h <<<"$(client_rect "$main")"
     local dial=$state/window-dial.png right left
     poll 5 'grab "$dial" "$x" "$y" "$w" "$h"; right=$(pixel "$dial" 72 126); left=$(pixel "$dial" 48 126); is_dark "$right" && is_light "$left"' ||
         fail "Digital && Analog: no half-full dial (right of its centre $right, left $left; image $dial)"
@@ -480,18 +339,15 @@ scenario_window() {
     # Digital: 104 high, but no more inside than the designed client area, which ends above the dial
     # (Wine's frame is thinner than the design's 27 pixels).
     local digital=$((208 - h + 77 < 104 ? 208 - h + 77 : 104))
-    menu Down Return
+    menu "Digital"
+    park_pointer
     poll 5 '[ "$(geometry "$main" | cut -d" " -f4)" = "$digital" ]' ||
         fail "Digital: window is $(geometry "$main"), expected $digital high"
     read_line 2 beat-digital 'beat_near "$text" 0'
 
     # Quit: the program ends, with exit status 0.
-    menu Down Right Return
-    poll 10 '! kill -0 "$app_pid" 2>/dev/null' || fail "Quit did not end the program"
-    local status=0
-    wait "$app_pid" || status=$?
-    app_pid=""
-    [ "$status" = 0 ] || fail "exit status $status after Quit"
+    menu "Quit"
+    wait_exit "Quit"
     say "Quit: exit status 0"
 }
 
@@ -534,16 +390,17 @@ menu_problem() { # menu_problem COLUMNS -> what is wrong with the menu's columns
 scenario_bmt() {
     start_clock "2026-12-15 12:00:00"
     read_line 2 beat '[ "$text" = InternetTime@500 ]'
-    menu Down Down Down Down Return
+    menu "Time Option BMT"
+    park_pointer
     local bmt box x y w h
-    bmt=$(wait_window BMT)
-    wait_active "$bmt" BMT
+    bmt=$(wait_window "$bmt_title")
+    wait_active "$bmt" "$bmt_title"
     # The field shows "0", selected: typing replaces it.
     xdotool type abc
     xdotool key Return
 
     # The box: captioned "Tavrin" (framed by the window manager), a stop icon, the message.
-    box=$(wait_window Tavrin)
+    box=$(wait_window "$box_title")
     read -r x y w h <<<"$(geometry "$box")"
     # The umlaut may be misread.
     read_screen box-text box '[[ $text =~ abc.*istkein.*Integerwert ]]' "$x" "$y" "$w" "$h"
@@ -555,19 +412,19 @@ scenario_bmt() {
     read_line 1 time-behind-box 'clock_near "$text"'
     wait_ticks 2
     read_line 1 time-behind-box-later 'clock_near "$text"'
-    [ -n "$(find_window Tavrin)" ] || fail "the box closed by itself"
+    [ -n "$(find_window "$box_title")" ] || fail "the box closed by itself"
     say "the box shows, the clock ticks behind it"
 
     # OK closes the box; the refused text left the offset as it was.
     xdotool key Return
-    wait_gone Tavrin
-    wait_active "$bmt" BMT
+    wait_gone "$box_title"
+    wait_active "$bmt" "$bmt_title"
     read_line 2 beat-unchanged 'beat_near "$text" 0'
 
     # The keys are back in the field, the refused "abc" selected: "+1" replaces it, Enter confirms.
     xdotool type +1
     xdotool key Return
-    wait_gone BMT
+    wait_gone "$bmt_title"
     read_line 2 beat-offset 'beat_near "$text" 1'
 }
 
@@ -575,14 +432,14 @@ bell_file='C:\tavrin\docs\音 Μουσική ⏰\wake up 🔔.mp3'
 
 scenario_bell() {
     start_clock "2026-12-15 12:00:00"
-    local x y client
-    client=$(wait_client "$main")
-    read -r x y _ _ <<<"$client"
-    menu Down Down Down Down Down Return
+    local x y
+    read -r x y _ _ <<<"$main_client"
+    menu "Bell"
+    park_pointer
     local bell log_win='C:\tavrin\out\bell.log' log=$prefix/drive_c/tavrin/out/bell.log
     rm -f "$log"
-    bell=$(wait_window Bell)
-    wait_active "$bell" Bell
+    bell=$(wait_window "$bell_title")
+    wait_active "$bell" "$bell_title"
     # The radio buttons' captions as the dialog opens with them, neither focused nor changed.
     local on_ink off_ink ink
     on_ink=$(caption_ink on)
@@ -598,12 +455,12 @@ scenario_bell() {
     xdotool type "${digits:0:4}"
     xdotool key Tab
     local box bx by bw bh
-    box=$(wait_window Tavrin)
+    box=$(wait_window "$box_title")
     read -r bx by bw bh <<<"$(geometry "$box")"
     read_screen box-text box '[[ $text =~ Eingabewert ]]' "$bx" "$by" "$bw" "$bh"
     xdotool key Return
-    wait_gone Tavrin
-    wait_active "$bell" Bell
+    wait_gone "$box_title"
+    wait_active "$bell" "$bell_title"
     xdotool type "${digits:4:2}"
     # Then the clock radio button, the checked "off", up to "on", the file. Each caption stays whole while
     # its button gets the focus frame and the check: as dark as before at least (the frame adds dots).
@@ -622,7 +479,7 @@ scenario_bell() {
     poll 5 '[ "$(xclip -selection clipboard -o 2>/dev/null)" = "${bell_file##*\\}" ]' || fail "xclip holds no clipboard"
     xdotool key ctrl+v
     xdotool key Return
-    wait_gone Bell
+    wait_gone "$bell_title"
     kill "$clipboard" 2>/dev/null || true
 
     # Armed: the red dot at the top right of the clock, and nothing opened yet.
@@ -649,9 +506,10 @@ scenario_pause() {
     start_clock "2026-12-15 12:00:00"
     local bell log=$prefix/drive_c/tavrin/out/bell.log ring ring_text file='C:\tavrin\docs\alarm.mp3'
     rm -f "$log"
-    menu Down Down Down Down Down Return
-    bell=$(wait_window Bell)
-    wait_active "$bell" Bell
+    menu "Bell"
+    park_pointer
+    bell=$(wait_window "$bell_title")
+    wait_active "$bell" "$bell_title"
     ring=$(($(fake_now) + 10 * slowdown))
     ring_text=$(date -u -d "@$ring" +%H:%M:%S)
     say "bell set for $ring_text"
@@ -660,7 +518,7 @@ scenario_pause() {
     xdotool key Tab Tab Tab Up Tab
     xdotool type "$file"
     xdotool key Return
-    wait_gone Bell
+    wait_gone "$bell_title"
     kill -STOP "$app_pid"
     [ "$(fake_now)" -lt "$ring" ] || fail "the typing took too long: the bell time has passed"
     say "stopped"
@@ -677,28 +535,25 @@ scenario_about() {
     start_clock "2026-12-15 12:00:00"
     local about log=$prefix/drive_c/tavrin/out/page.log log_win='C:\tavrin\out\page.log'
     rm -f "$log"
-    menu Down Down Down Return
-    about=$(wait_window "About Tavrin 1.0")
-    wait_active "$about" "About Tavrin 1.0"
-    # Every link and the logo, each at a point near its start; the window's designed outer width is 457,
-    # and its layout grows with the font. Each opens its address once: the two web addresses and the mail
-    # address by their schemes' handlers (through the shell: their "extensions" are server names' endings),
-    # the home page by the .html class, as on Windows.
-    local w scale point count=0 calls
-    read -r _ _ w _ <<<"$(geometry "$about")"
-    scale=$((w * 100 / 457))
+    menu "About"
+    park_pointer
+    about=$(wait_window "$about_title")
+    wait_active "$about" "$about_title"
+    # Every link and the logo, each at a point near its start. Each opens its address once: the two web
+    # addresses and the mail address by their schemes' handlers (through the shell: their "extensions" are
+    # server names' endings), the home page by the .html class, as on Windows.
+    local part count=0 calls
     local recorder="\"C:\\tavrin\\opened.exe\" $log_win"
     local expected=("$recorder \"https://beat.example\""
                     "$recorder \"mailto:tavrin@example.org\""
                     "$recorder https://tavrin.example.org/index.html"
                     "$recorder \"https://sponsor.example\""
                     "$recorder \"https://sponsor.example\"")
-    for point in "240 34" "245 74" "145 94" "272 150" "220 130"; do
-        # shellcheck disable=SC2086 # the point is two numbers
-        click_client "$about" $point "$scale"
+    for part in beat mail homepage sponsor logo; do
+        click_design "$about" about "$part"
         count=$((count + 1))
         poll 10 '[ "$(opened_lines "$log" | wc -l)" -ge "$count" ]' ||
-            fail "the link at $point opened nothing: $(opened_lines "$log")"
+            fail "the $part link opened nothing: $(opened_lines "$log")"
     done
     wait_ticks 1
     calls=$(opened_lines "$log")
@@ -724,7 +579,7 @@ scenario_wide() {
         END { print right + 0 }')
     [ "$last" -lt $((w - 1)) ] || fail "the Internet Time line reaches the window's edge (column $last of $w; image $line)"
     say "the line ends at column $last of $w"
-    stop_clock
+    stop_app
     # The prefix's formats go back to those of the other scenarios' locale.
     LC_ALL=C LANG=C "$loader" cmd /c exit >>"$log" 2>&1 </dev/null || true
 }
@@ -771,7 +626,7 @@ REG
 
 setup() {
     require_tools Xvfb openbox xdotool xclip xwininfo xprop import convert tesseract wineserver
-    [ -n "$libfaketime" ] || fail "no fake clock: ${candidates[*]} missing (make test-windows installs and builds it)"
+    [ -n "$libfaketime" ] || fail "no fake clock library (make test-windows installs and builds it)"
     [ -f "$tavrin" ] && [ -f "$opened" ] || fail "build first: $tavrin and $opened are missing"
     mkdir -p "$state"
     stop_keeper "$state"
@@ -803,7 +658,7 @@ setup() {
     ) >>"$log" 2>&1 </dev/null
     status=$?
     set -e
-    trap 'fail "command failed (status $?) at line $LINENO: $BASH_COMMAND"' ERR
+    trap 'fail "$scenario: command failed (status $?) at line $LINENO: $BASH_COMMAND"' ERR
     [ "$status" = 0 ] || fail "prefix setup failed ($status); Wine's messages are in $log: $(tail -n 5 "$log")"
     # Wine's desktop process (explorer) kept up between the scenarios: the clock then starts in half a
     # second instead of one and a half.
@@ -818,22 +673,19 @@ cleanup() {
     stop_xvfb "$state"
 }
 
-on_exit() {
-    stop_clock
-}
 
 case $command in
 setup) setup ;;
 cleanup) cleanup ;;
 window | bmt | bell | pause | about | wide)
-    trap on_exit EXIT
+    trap stop_app EXIT
     use_display
     rm -f "$state/$scenario"-*
-    [ -n "$libfaketime" ] || fail "no fake clock: ${candidates[*]} missing"
+    [ -n "$libfaketime" ] || fail "no fake clock library"
     # Away from the screen's centre, where the dialogs open.
-    xdotool mousemove 0 0
+    park_pointer
     "scenario_$command"
-    stop_clock
+    stop_app
     say "PASS: $command"
     ;;
 *)

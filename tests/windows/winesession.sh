@@ -1,44 +1,19 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # The session every script that runs Windows programs under Wine sets up (sourced; bash): the tests
-# (tests/windows/wine.sh, e2e.sh), the bench (bench/run-bench-wine.sh) and the pictures
-# (scripts/screenshot-windows.sh). On top of the X session of tests/e2e/xsession.sh (start_xvfb SIZE,
-# start_openbox and their stops), which it sources:
+# (tests/windows/wine.sh, e2e.sh), the test machine's image (guest/bake.sh), the bench
+# (bench/run-bench-wine.sh) and the pictures (scripts/screenshot-windows.sh). On top of the X session of
+# tests/e2e/xsession.sh (start_xvfb SIZE, start_openbox, the windows on the screen), which it sources:
 #   wine_session ARCH PREFIX  Wine's environment for i686 or x86_64 and that prefix; sets $loader
 #   boot_prefix [REGFILE]     the prefix made and booted, the shared settings and REGFILE imported in one go
 #   start_keeper DIR          Wine's desktop started, and kept up until stop_keeper DIR
-# How many times slower than natively this machine runs (TAVRIN_TEST_SLOWDOWN, an emulated machine's) stretches
-# the waits.
+# and the client area of the windows Wine frames itself, for the app harness (tests/e2e/app.sh). How many
+# times slower than natively this machine runs (TAVRIN_TEST_SLOWDOWN, an emulated machine's) stretches the
+# waits.
 # shellcheck source=tests/e2e/xsession.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../e2e/xsession.sh"
-
-# The prefix and the loader for one architecture. No Mono or Gecko install prompts, no desktop menu entries;
-# a test may add overrides of its own in TAVRIN_DLLOVERRIDES. Wine reads them from the environment a process
-# starts with, and a program started from another inherits them. The display is the session's own, once its
-# X server runs: none is taken over from the caller.
-wine_session() { # wine_session i686|x86_64 PREFIX
-    export WINEPREFIX=$2 WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d${TAVRIN_DLLOVERRIDES:+;$TAVRIN_DLLOVERRIDES}"
-    unset DISPLAY WAYLAND_DISPLAY
-    # Debian's "wine" wrapper always prefers the 32-bit loader once it is installed, even where the kernel
-    # cannot run it, so the loader is named directly.
-    case $1 in
-    i686)
-        export WINEARCH=win32
-        loader=/usr/lib/wine/wine
-        ;;
-    x86_64)
-        export WINEARCH=win64
-        loader=/usr/lib/wine/wine64
-        ;;
-    *)
-        echo "unknown architecture: $1" >&2
-        exit 2
-        ;;
-    esac
-    [ -x "$loader" ] || loader=$(command -v wine || echo wine)
-    export WINELOADER=$loader
-}
+# shellcheck source=tests/windows/wineenv.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wineenv.sh"
 
 # A prefix made beforehand by the same Wine (TAVRIN_WINE_TEMPLATE; the 32-bit test machine's image has one)
 # is copied rather than made again: making one takes a minute under emulation, a copy seconds.
@@ -107,7 +82,34 @@ start_desktop() {
     "$loader" rundll32.exe user32.dll,GetDesktopWindow </dev/null
 }
 
-geometry() { # geometry ID -> "X Y W H" of the X window (Wine's own frame included for its tool windows)
-    xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
-        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+# The client area of a window Wine frames itself (the forms are tool windows: Wine draws their border
+# and small caption, the window manager adds nothing), measured on the screen: the caption bar is one
+# solid colour and spans the client's width between two equal side borders; below it Wine draws a line
+# of the face colour, then the client starts; the bottom border is as wide as the side ones.
+wine_client_of() { # wine_client_of ID -> "X Y W H" of the client area on the screen, or nothing while unreadable
+    local x y w h
+    read -r x y w h <<<"$(geometry "$1")"
+    [ -n "$h" ] && [ "$w" -gt 40 ] || return 0
+    import -window root -crop "${w}x30+$x+$y" +repage -depth 8 txt:- 2>/dev/null | awk -v w="$w" -v h="$h" -v x0="$x" -v y0="$y" '
+        NR > 1 { split($1, at, /[,:]/); p[at[1] "," at[2]] = $3 }
+        END {
+            probe = w - 25; c = p[probe ",8"]
+            for (y = 0; y < 30 && p[probe "," y] != c; y++) {}
+            top = y
+            for (; y < 30 && p[probe "," y] == c; y++) {}
+            bottom = y - 1
+            for (x = 0; x < w && p[x "," top] != c; x++) {}
+            left = x
+            for (x = w - 1; x >= 0 && p[x "," top] != c; x--) {}
+            right = w - 1 - x
+            if (top < 1 || bottom - top < 8 || left < 1 || left != right) exit
+            print x0 + left, y0 + bottom + 2, w - left - right, h - bottom - 2 - right
+        }'
 }
+
+wine_client_rect() { # wine_client_rect ID -> "X Y W H", once the window's frame can be read
+    local id=$1 client=""
+    poll 10 'client=$(wine_client_of "$id"); [ -n "$client" ]' || fail "no caption found on window $1"
+    echo "$client"
+}
+client_finder=wine_client_rect

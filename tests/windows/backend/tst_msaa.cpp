@@ -28,6 +28,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -166,28 +167,29 @@ HWND windowOf(IAccessible* object)
     return hwnd;
 }
 
+// The role MSAA must report for each of the class library's.
+// clang-format off
+constexpr std::pair<TAccessibleRole, LONG> MsaaRoles[] = {
+    { TAccessibleRole::Window,       ROLE_SYSTEM_WINDOW },
+    { TAccessibleRole::Grouping,     ROLE_SYSTEM_GROUPING },
+    { TAccessibleRole::StaticText,   ROLE_SYSTEM_STATICTEXT },
+    { TAccessibleRole::Link,         ROLE_SYSTEM_LINK },
+    { TAccessibleRole::PushButton,   ROLE_SYSTEM_PUSHBUTTON },
+    { TAccessibleRole::RadioButton,  ROLE_SYSTEM_RADIOBUTTON },
+    { TAccessibleRole::EditableText, ROLE_SYSTEM_TEXT },
+    { TAccessibleRole::ProgressBar,  ROLE_SYSTEM_PROGRESSBAR },
+    { TAccessibleRole::Graphic,      ROLE_SYSTEM_GRAPHIC },
+};
+// clang-format on
+
 LONG msaaRoleFor(TAccessibleRole role)
 {
-    switch (role) {
-    case TAccessibleRole::Window:
-        return ROLE_SYSTEM_WINDOW;
-    case TAccessibleRole::Grouping:
-        return ROLE_SYSTEM_GROUPING;
-    case TAccessibleRole::StaticText:
-        return ROLE_SYSTEM_STATICTEXT;
-    case TAccessibleRole::Link:
-        return ROLE_SYSTEM_LINK;
-    case TAccessibleRole::PushButton:
-        return ROLE_SYSTEM_PUSHBUTTON;
-    case TAccessibleRole::RadioButton:
-        return ROLE_SYSTEM_RADIOBUTTON;
-    case TAccessibleRole::EditableText:
-        return ROLE_SYSTEM_TEXT;
-    case TAccessibleRole::ProgressBar:
-        return ROLE_SYSTEM_PROGRESSBAR;
-    case TAccessibleRole::Graphic:
-        return ROLE_SYSTEM_GRAPHIC;
+    for (const auto& [ours, msaa] : MsaaRoles) {
+        if (ours == role) {
+            return msaa;
+        }
     }
+    ADD_FAILURE() << "no MSAA role written down for role " << int(role);
     return -1;
 }
 

@@ -2,6 +2,7 @@
 // The Win32 backend on the real user32, gdi32 and comctl32 (under Wine): what only the windows themselves
 // show. Keys and clicks are posted as the system would post them, so they take the same road through the
 // message loop, the window procedures and the subclassed controls.
+#include "canvas.h"
 #include "formats.h"
 #include "formatsettings.h"
 #include "modalprobe.h"

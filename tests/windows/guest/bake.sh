@@ -5,12 +5,14 @@
 # emulation; a copy takes seconds. Writes "baked" into the job folder's status file when it is done.
 template=/var/lib/tavrin/wineprefix-win32
 job=/mnt/job
-export WINEPREFIX=$template WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+# Wine's environment as the tests have it (image.sh puts wineenv.sh beside this job).
+# shellcheck source=tests/windows/wineenv.sh
+. "$job/wineenv.sh"
+wine_session i686 "$template"
 began=$(date +%s)
 rm -rf "$template"
 mkdir -p "$template"
-if ! /usr/lib/wine/wine wineboot -i >"$job/bake.log" 2>&1 </dev/null; then
+if ! "$loader" wineboot -i >"$job/bake.log" 2>&1 </dev/null; then
     echo "wineboot failed; see bake.log" >"$job/status"
     exit 1
 fi

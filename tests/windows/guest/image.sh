@@ -18,18 +18,17 @@ cache=${2:-}
 [ -n "$cache" ] && [[ $command =~ ^(path|build)$ ]] || { echo "usage: image.sh path|build CACHE [PACKAGE...]" >&2; exit 2; }
 shift 2
 
-# The machine's own: Debian's kernel, 32-bit Wine, CTest to run the tests and the MinGW objdump that
-# checks a program's imports; then the tests' tools (an X server, a window manager, xdotool, ImageMagick,
-# tesseract, fonts...).
+# The machine's own: Debian's kernel, 32-bit Wine and CTest to run the tests; then the tests' tools (an X
+# server, a window manager, xdotool, ImageMagick, tesseract, fonts...).
 packages=(
     linux-image-amd64 initramfs-tools kmod
-    wine wine32:i386 libwine:i386 fonts-wine cmake binutils-mingw-w64-i686
+    wine wine32:i386 libwine:i386 fonts-wine cmake
     "$@"
 )
 # The initramfs needs only the disk and its file system.
 initramfs_modules=(virtio_pci virtio_blk ext4)
 
-key=$( (cat "$0" "$here/init.sh" "$here/bake.sh" && printf '%s\n' "${packages[@]}" | sort -u) | sha256sum | cut -c1-16)
+key=$( (cat "$0" "$here/init.sh" "$here/bake.sh" "$here/../wineenv.sh" && printf '%s\n' "${packages[@]}" | sort -u) | sha256sum | cut -c1-16)
 image=$cache/windows32-$key
 if [ "$command" = path ]; then
     echo "$image"
@@ -106,6 +105,7 @@ began=$(date +%s)
 job=$work/job
 mkdir -p "$job"
 cp "$here/bake.sh" "$job/job.sh"
+cp "$here/../wineenv.sh" "$job/wineenv.sh"
 "$here/boot.sh" "$work" "$job" 900 --keep >&2 || die "the prefix job did not finish; console: $(tail -n 20 "$job/console.log")"
 grep -q '^baked' "$job/status" 2>/dev/null ||
     die "no prefix made: $(cat "$job/status" 2>/dev/null) $(tail -n 20 "$job/bake.log" "$job/console.log" 2>/dev/null)"
