@@ -32,6 +32,13 @@ std::unique_ptr<QApplication>& ownApplication()
     return application;
 }
 
+// What the event loop returned: the process's status where it has to end before the toolkit is torn down.
+int& loopStatus()
+{
+    static int status = 0;
+    return status;
+}
+
 TKeyEvent translate(const QKeyEvent& event)
 {
     TKeyEvent key;
@@ -287,13 +294,21 @@ bool Initialize(int& argc, char** argv)
 
 void Finalize()
 {
+    if (ownApplication() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // Qt's Wayland client (6.4) can deadlock destroying its display: the main thread waits for the event
+        // thread, which waits in wl_display_read_events for a read the main thread prepared and never does.
+        // A clock that quits must end. The windows are gone by now and nothing of ours is left to keep; the
+        // compositor frees what the connection held.
+        std::fflush(nullptr);
+        std::_Exit(loopStatus());
+    }
     ownApplication().reset();
 }
 
 int RunEventLoop()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    return QApplication::exec();
+    return loopStatus() = QApplication::exec();
 }
 
 void QuitEventLoop()
