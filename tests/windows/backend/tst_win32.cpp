@@ -972,6 +972,10 @@ std::vector<std::uint32_t> shownPixels(HWND hwnd)
     DeleteObject(bitmap);
     DeleteDC(copy);
     ReleaseDC(hwnd, dc);
+    // The byte above red is not the window's.
+    for (std::uint32_t& pixel : pixels) {
+        pixel &= 0xFFFFFF;
+    }
     return pixels;
 }
 
@@ -1148,32 +1152,6 @@ TEST(Win32Paint, AWindowOpenedByTheKeyboardShowsItsFocusAtOnce)
         EXPECT_TRUE(about.BitBtn1->Focused());
         EXPECT_EQ(requests.count() > 0, byKeys) << (byKeys ? "by keys" : "after a click");
     }
-}
-
-// The pixels a window shows on the screen just now, row by row (0x00RRGGBB).
-std::vector<std::uint32_t> shownPixels(HWND hwnd)
-{
-    RECT client {};
-    GetClientRect(hwnd, &client);
-    BITMAPINFO format {};
-    format.bmiHeader = { sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
-    void* bits = nullptr;
-    const HDC dc = GetDC(hwnd);
-    const HDC copy = CreateCompatibleDC(dc);
-    const HBITMAP bitmap = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ old = SelectObject(copy, bitmap);
-    BitBlt(copy, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* first = static_cast<const std::uint32_t*>(bits);
-    std::vector<std::uint32_t> pixels(first, first + client.right * client.bottom);
-    SelectObject(copy, old);
-    DeleteObject(bitmap);
-    DeleteDC(copy);
-    ReleaseDC(hwnd, dc);
-    for (std::uint32_t& pixel : pixels) {
-        pixel &= 0xFFFFFF;
-    }
-    return pixels;
 }
 
 // Where two pictures of a window `width` pixels wide differ first; empty when they are the same.
