@@ -97,6 +97,9 @@ echo "wrote docs/screenshot-windows.png"
 start
 analog
 shoot "$main" "$work/w1.png"
+# Wine keeps the pointer where it last saw it over one of its windows, the menu's click, and gives a dialog
+# shown there a mouse move: the clock goes to the corner, so no centred dialog opens over that point.
+xdotool windowmove "$main" 0 0
 n=2
 for item in "Time Option BMT:$bmt_title" "Bell:$bell_title" "About:$about_title"; do
     # The pointer leaves before the dialog opens: a link under it would take its hover colour.
